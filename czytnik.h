@@ -1,0 +1,130 @@
+// Input and output on raw file descriptors: standard input is read in large
+// blocks and cut into words in place; every answer is one write.
+#pragma once
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+// A fault to report: the text of one line of standard error, after "a: ".
+// Kept in a fixed array so that it can be made even when memory has run out.
+struct blad {
+  char tekst[512];
+};
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) inline void zglos(const char* fmt, ...) {
+  blad b;
+  va_list a;
+  va_start(a, fmt);
+  vsnprintf(b.tekst, sizeof b.tekst, fmt, a);
+  va_end(a);
+  throw b;
+}
+
+// A token as it may be shown on a terminal: quoted, cut to 40 bytes, every
+// byte outside printable ASCII (and the quote and backslash) as \xHH.
+struct pokaz {
+  char tekst[200];
+  pokaz(const char* p, size_t n) {
+    char* o = tekst;
+    *o++ = '"';
+    for (size_t i = 0; i < n && i < 40; ++i) {
+      unsigned char c = p[i];
+      if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
+        *o++ = char(c);
+      else
+        o += snprintf(o, 5, "\\x%02x", c);
+    }
+    *o++ = '"';
+    if (n > 40)
+      snprintf(o, tekst + sizeof tekst - o, "... (%zu bytes)", n);
+    else
+      *o = 0;
+  }
+};
+
+inline bool bialy(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+class czytnik {
+  int fd;
+  char* buf = nullptr;
+  size_t pojemnosc = 0, pocz = 0, kon = 0;  // unread bytes are buf[pocz..kon)
+  bool koniec = false;                     // read() has reported end of input
+
+  // Appends what read() gives to buf[kon..]; false at end of input.
+  bool dolej() {
+    if (koniec) return false;
+    if (kon == pojemnosc) {  // only a word longer than the buffer gets here
+      size_t poj = pojemnosc ? 2 * pojemnosc : size_t(1) << 16;
+      char* nowy = static_cast<char*>(realloc(buf, poj));
+      if (!nowy) throw std::bad_alloc();
+      buf = nowy;
+      pojemnosc = poj;
+    }
+    for (;;) {
+      ssize_t r = read(fd, buf + kon, pojemnosc - kon);
+      if (r > 0) {
+        kon += size_t(r);
+        return true;
+      }
+      if (r == 0) {
+        koniec = true;
+        return false;
+      }
+      if (errno != EINTR) zglos("read error: %s", strerror(errno));
+    }
+  }
+
+ public:
+  explicit czytnik(int fd) : fd(fd) {}
+  ~czytnik() { free(buf); }
+  czytnik(const czytnik&) = delete;
+  czytnik& operator=(const czytnik&) = delete;
+
+  // The next whitespace-separated token, valid until the next call; false at
+  // end of input. Reads only as far as the byte that ends the token.
+  bool slowo(const char*& p, size_t& n) {
+    for (;;) {
+      while (pocz < kon && bialy(buf[pocz])) ++pocz;
+      if (pocz < kon) break;
+      pocz = kon = 0;
+      if (!dolej()) return false;
+    }
+    size_t i = pocz + 1;
+    for (;;) {
+      while (i < kon && !bialy(buf[i])) ++i;
+      if (i < kon) break;
+      // The token runs to the end of what has arrived: keep it and read on.
+      memmove(buf, buf + pocz, kon - pocz);
+      i -= pocz;
+      kon -= pocz;
+      pocz = 0;
+      if (!dolej()) break;
+    }
+    p = buf + pocz;
+    n = i - pocz;
+    pocz = i;
+    return true;
+  }
+};
+
+// Writes the count and a newline, all of it, at once.
+inline void wypisz(int fd, uint64_t x) {
+  char b[24];
+  char* const e = b + sizeof b;
+  char* p = e;
+  *--p = '\n';
+  do *--p = char('0' + x % 10); while (x /= 10);
+  while (p < e) {
+    ssize_t r = write(fd, p, size_t(e - p));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      zglos("write error: %s", strerror(errno));
+    }
+    p += r;
+  }
+}

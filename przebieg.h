@@ -1,0 +1,128 @@
+// The test-case loop and the expansion of one record into its keys.
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <vector>
+#include "czytnik.h"
+#include "zbior.h"
+
+// The selection counter: flag s set means word slot s is chosen. Flag 9 is
+// the lowest digit, so the flags, read as one number, index a record's selections.
+struct binn {
+  unsigned v = 0;
+  // Adds one with flag i as the lowest digit; flags above i never change and
+  // the carry out of flag 0 is dropped.
+  void dodaj(int i) {
+    if (i >= 0) v = (v + (1u << (9 - i))) & 1023;
+  }
+};
+
+// Adds the keys of every non-empty selection of one record's K words to zbior,
+// unless its full key is there already. Word p is the pieces kaw[od[p]..od[p+1]).
+inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) {
+  if (K <= 0) return;
+  // The full-key test: a walk down the trie that adds nothing.
+  const klucze::wezel* pelny = nullptr;
+  uint32_t w = 0;
+  for (size_t i = 0; i < od[K]; ++i) {
+    pelny = zbior.znajdz(w, kaw[i]);
+    if (!pelny) break;
+    w = pelny->id & klucze::NUMER;
+  }
+  if (pelny && (pelny->id & klucze::KLUCZ)) return;
+
+  // klucz[v]: the node of the selection whose counter reads v (word p is bit
+  // K-1-p). A selection ending in word p is a selection of the words before p,
+  // found earlier, plus word p; all 2^p of them are independent, so each
+  // probe's slot is fetched from memory a few probes ahead.
+  uint32_t klucz[1024];
+  klucz[0] = 0;
+  uint64_t skroty[512];
+  constexpr int ZAWCZASU = 8;
+  for (int p = 0; p < K; ++p) {
+    const int s = 10 - K + p;  // word p's slot: its flag is bit 9-s = K-1-p
+    const unsigned bit = 1u << (9 - s);
+    const unsigned n = 1u << p;
+    const uint32_t pierwszy = kaw[od[p]];
+    binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
+    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
+      skroty[i] = zbior.skrot_wezla(klucz[wybor.v], pierwszy);
+      if (i < ZAWCZASU) zbior.przygotuj(skroty[i]);
+    }
+    wybor = binn();
+    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
+      if (i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
+      klucze::wezel* e = zbior.wstaw(klucz[wybor.v], pierwszy, skroty[i]);
+      for (size_t j = od[p] + 1; j < od[p + 1]; ++j) {
+        uint32_t kawalek = kaw[j];
+        uint32_t ojciec = e->id & klucze::NUMER;
+        e = zbior.wstaw(ojciec, kawalek, zbior.skrot_wezla(ojciec, kawalek));
+      }
+      zbior.oznacz(e);
+      klucz[wybor.v | bit] = e->id & klucze::NUMER;
+    }
+  }
+}
+
+#define CALKOWITA "a whole number from -2147483648 to 2147483647"
+
+// A count's token as an int: an optional sign and decimal digits, nothing
+// else, from `od` to `do_`. `gdzie` says where ("test case 3: "), `co` what.
+inline int liczba(czytnik& we, const char* gdzie, const char* co, long long od, long long do_) {
+  const char* p;
+  size_t n;
+  if (!we.slowo(p, n)) zglos("%sexpected %s, found end of input", gdzie, co);
+  size_t i = (p[0] == '+' || p[0] == '-') ? 1 : 0;
+  bool dobra = i < n;
+  long long x = 0;
+  for (; dobra && i < n; ++i) {
+    if (p[i] < '0' || p[i] > '9') dobra = false;
+    else if (x <= INT_MAX) x = 10 * x + (p[i] - '0');  // past INT_MAX it only needs to stay large
+  }
+  if (p[0] == '-') x = -x;
+  if (!dobra || x < od || x > do_) zglos("%sexpected %s, found %s", gdzie, co, pokaz(p, n).tekst);
+  return int(x);
+}
+
+// Reads every test case from fd `we` and writes one line for each to fd `wy`.
+// Stops after the T-th test case without reading further. Throws blad on
+// malformed input, on a failed read or write, or when memory runs out.
+inline void przebieg(klucze& zbior, int we, int wy) {
+  czytnik in(we);
+  int T = liczba(in, "", "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
+  std::vector<uint32_t> kaw;  // the current record's piece numbers, word after word
+  for (int i = 0; i < T; ++i) {
+    const int nr = i + 1;
+    char gdzie[40];
+    snprintf(gdzie, sizeof gdzie, "test case %d: ", nr);
+    try {
+      zbior.wyczysc();
+      int N = liczba(in, gdzie, "N, the number of records (" CALKOWITA ")", INT_MIN, INT_MAX);
+      int K = liczba(in, gdzie, "K, the number of words per record (0 to 10)", 0, 10);
+      for (int r = 0; K > 0 && r < N; ++r) {
+        size_t od[11];
+        od[0] = 0;
+        kaw.clear();
+        for (int s = 0; s < K; ++s) {
+          const char* p;
+          size_t n;
+          if (!in.slowo(p, n))
+            zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + 1, s + 1);
+          // A word followed by its comma is a run of comma-terminated pieces.
+          for (const char* e = p + n;;) {
+            const char* c = static_cast<const char*>(memchr(p, ',', size_t(e - p)));
+            if (!c) c = e;
+            kaw.push_back(zbior.kaw.numer(p, size_t(c - p)));
+            if (c == e) break;
+            p = c + 1;
+          }
+          od[s + 1] = kaw.size();
+        }
+        rozwin(zbior, kaw.data(), od, K);
+      }
+      wypisz(wy, zbior.ile());
+    } catch (const std::bad_alloc&) {
+      zglos("test case %d: out of memory", nr);
+    }
+  }
+}

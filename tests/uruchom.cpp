@@ -1,0 +1,58 @@
+#include "uruchom.h"
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace {
+int pamiec(const char* nazwa) {
+  int fd = memfd_create(nazwa, 0);
+  if (fd < 0) throw std::runtime_error("memfd_create");
+  return fd;
+}
+
+std::string przeczytaj(int fd) {
+  std::string s;
+  char b[65536];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t r; (r = read(fd, b, sizeof b)) > 0;) s.append(b, size_t(r));
+  close(fd);
+  return s;
+}
+}  // namespace
+
+wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku) {
+  int fin = pamiec("we"), fout = pamiec("wy"), ferr = pamiec("bl");
+  for (size_t i = 0; i < we.size();) {
+    ssize_t r = write(fin, we.data() + i, we.size() - i);
+    if (r <= 0) throw std::runtime_error("write to memfd");
+    i += size_t(r);
+  }
+  lseek(fin, 0, SEEK_SET);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fin, 0);
+    dup2(fout, 1);
+    dup2(ferr, 2);
+    if (w_dziecku) w_dziecku();
+    execl(A_BINARY, "a", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fin);
+  int st = 0;
+  rusage ru{};
+  wait4(pid, &st, 0, &ru);
+  wynik w{przeczytaj(fout), przeczytaj(ferr), 0, ru.ru_maxrss};
+  w.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  return w;
+}
+
+std::string odstep(losowe& los) {
+  static const char biale[] = " \t\n\v\f\r";
+  std::string s(1, biale[los(6)]);
+  while (los(4) == 0) s += biale[los(6)];
+  return s;
+}
