@@ -51,8 +51,8 @@ inline bool bialy(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r')
 
 class czytnik {
   int fd;
-  char* buf = nullptr;
-  size_t pojemnosc = 0, pocz = 0, kon = 0;  // unread bytes are buf[pocz..kon)
+  char* buf = nullptr;                     // pojemnosc bytes and 16 more, so that any token
+  size_t pojemnosc = 0, pocz = 0, kon = 0;  // can be loaded 16 bytes at a time; unread: buf[pocz..kon)
   bool koniec = false;                     // read() has reported end of input
 
   // Appends what read() gives to buf[kon..]; false at end of input.
@@ -60,7 +60,7 @@ class czytnik {
     if (koniec) return false;
     if (kon == pojemnosc) {  // only a word longer than the buffer gets here
       size_t poj = pojemnosc ? 2 * pojemnosc : size_t(1) << 16;
-      char* nowy = static_cast<char*>(realloc(buf, poj));
+      char* nowy = static_cast<char*>(realloc(buf, poj + 16));
       if (!nowy) throw std::bad_alloc();
       buf = nowy;
       pojemnosc = poj;
@@ -85,8 +85,9 @@ class czytnik {
   czytnik(const czytnik&) = delete;
   czytnik& operator=(const czytnik&) = delete;
 
-  // The next whitespace-separated token, valid until the next call; false at
-  // end of input. Reads only as far as the byte that ends the token.
+  // The next whitespace-separated token, valid until the next call, with 16
+  // readable bytes after it; false at end of input. Reads only as far as the
+  // byte that ends the token.
   bool slowo(const char*& p, size_t& n) {
     for (;;) {
       while (pocz < kon && bialy(buf[pocz])) ++pocz;

@@ -22,6 +22,7 @@ struct binn {
 inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) {
   if (K <= 0) return;
   // The full-key test: a walk down the trie that adds nothing.
+  if (zbior.znany_pelny(kaw, od[K])) return;
   const klucze::wezel* pelny = nullptr;
   uint32_t w = 0;
   for (size_t i = 0; i < od[K]; ++i) {
@@ -29,7 +30,10 @@ inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) 
     if (!pelny) break;
     w = pelny->id & klucze::NUMER;
   }
-  if (pelny && (pelny->id & klucze::KLUCZ)) return;
+  if (pelny && (pelny->id & klucze::KLUCZ)) {
+    zbior.zapamietaj_pelny(kaw, od[K]);
+    return;
+  }
 
   // klucz[v]: the node of the selection whose counter reads v (word p is bit
   // K-1-p). A selection ending in word p is a selection of the words before p,
@@ -38,7 +42,7 @@ inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) 
   uint32_t klucz[1024];
   klucz[0] = 0;
   uint64_t skroty[512];
-  constexpr int ZAWCZASU = 8;
+  constexpr int ZAWCZASU = 16;
   for (int p = 0; p < K; ++p) {
     const int s = 10 - K + p;  // word p's slot: its flag is bit 9-s = K-1-p
     const unsigned bit = 1u << (9 - s);
@@ -62,6 +66,7 @@ inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) 
       klucz[wybor.v | bit] = e->id & klucze::NUMER;
     }
   }
+  zbior.zapamietaj_pelny(kaw, od[K]);  // the last selection made was the full key
 }
 
 #define CALKOWITA "a whole number from -2147483648 to 2147483647"

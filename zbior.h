@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <vector>
+#include <sys/mman.h>
 #include "skrot.h"
 
 // calloc that fails the way std containers do, so one handler covers both.
@@ -14,6 +15,72 @@ inline void* zerowe(size_t n, size_t rozmiar) {
   void* p = calloc(n, rozmiar);
   if (!p) throw std::bad_alloc();
   return p;
+}
+
+// Tables from 256 KiB up come straight from mmap, filled in by the kernel in
+// one call rather than one page fault at a time, and grow by mremap, which
+// moves their pages instead of copying them. From 4 MiB up they sit on 2 MiB
+// boundaries and ask for huge pages, so random probes miss the TLB less.
+constexpr size_t SREDNIA = size_t(256) << 10, DUZA = size_t(4) << 20, STRONA = size_t(2) << 20;
+
+inline size_t do_strony(size_t bajty) { return (bajty + STRONA - 1) & ~(STRONA - 1); }
+inline size_t dlugosc(size_t bajty) { return bajty < DUZA ? bajty : do_strony(bajty); }
+
+// An address range of dlugosc(bajty), aligned for huge pages from DUZA up.
+inline char* zarezerwuj(size_t bajty, int ochrona) {
+  size_t dl = dlugosc(bajty), zapas = bajty < DUZA ? 0 : STRONA;
+  char* p = static_cast<char*>(mmap(nullptr, dl + zapas, ochrona, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  if (!zapas) return p;
+  char* a = reinterpret_cast<char*>(do_strony(reinterpret_cast<uintptr_t>(p)));
+  if (a > p) munmap(p, size_t(a - p));
+  munmap(a + dl, size_t(p + zapas - a));
+  return a;
+}
+
+// Asks for huge pages where they fit, then has the kernel fill in [od, do_).
+inline void zapelnij(char* a, size_t bajty, size_t od) {
+  if (bajty >= DUZA) madvise(a, dlugosc(bajty), MADV_HUGEPAGE);
+  madvise(a + od, dlugosc(bajty) - od, MADV_POPULATE_WRITE);  // an old kernel refuses: pages then fault in one by one
+}
+
+// Zero-filled memory for a table of the given size; give it back with oddaj.
+inline void* tablica(size_t bajty) {
+  if (bajty < SREDNIA) return zerowe(bajty, 1);
+  char* a = zarezerwuj(bajty, PROT_READ | PROT_WRITE);
+  zapelnij(a, bajty, 0);
+  return a;
+}
+
+// The table t grown from `stare` to `nowe` bytes, contents kept, the rest zero.
+inline void* powieksz(void* t, size_t stare, size_t nowe) {
+  if (nowe < SREDNIA) {
+    char* n = static_cast<char*>(realloc(t, nowe));
+    if (!n) throw std::bad_alloc();
+    memset(n + stare, 0, nowe - stare);
+    return n;
+  }
+  if (stare < SREDNIA) {
+    void* n = tablica(nowe);
+    memcpy(n, t, stare);
+    free(t);
+    return n;
+  }
+  char* cel = zarezerwuj(nowe, PROT_NONE);
+  void* n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE | MREMAP_FIXED, cel);
+  if (n == MAP_FAILED) {
+    munmap(cel, dlugosc(nowe));
+    throw std::bad_alloc();
+  }
+  zapelnij(cel, nowe, dlugosc(stare));
+  return n;
+}
+
+inline void oddaj(void* t, size_t bajty) {
+  if (bajty < SREDNIA)
+    free(t);
+  else
+    munmap(t, dlugosc(bajty));
 }
 
 // Smallest power of two, at least 8, whose table keeps n entries at most half full.
@@ -33,6 +100,15 @@ class kawalki {
   size_t maska = 0;
   uint64_t k0, k1;                  // this run's SipHash key
 
+  // A direct-mapped cache in front of it all for pieces of up to 16 bytes,
+  // which spares most words their SipHash. A conflict only costs a miss, so
+  // its cheap index needs no protection. Entries of earlier test cases are
+  // told apart by the test case's generation rather than cleared.
+  struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
+  static constexpr int SKRYTKA_BITY = 11;
+  skrytka* podreczne = nullptr;
+  uint64_t pokolenie = 1, mnoznik;
+
   void rozszerz(size_t poj) {
     uint32_t* nowe = static_cast<uint32_t*>(zerowe(poj, sizeof *nowe));
     free(sloty);
@@ -49,15 +125,48 @@ class kawalki {
   explicit kawalki(uint64_t ziarno) {
     k0 = rozsiej(ziarno);
     k1 = rozsiej(ziarno);
+    mnoznik = rozsiej(ziarno) | 1;
     rozszerz(8);
     tekst = static_cast<char*>(zerowe(pojemnosc = 4096, 1));  // never null, even for empty pieces
+    podreczne = static_cast<skrytka*>(zerowe(size_t(1) << SKRYTKA_BITY, sizeof(skrytka)));
   }
-  ~kawalki() { free(tekst); free(sloty); }
+  ~kawalki() { free(tekst); free(sloty); free(podreczne); }
   kawalki(const kawalki&) = delete;
   kawalki& operator=(const kawalki&) = delete;
 
   // The number of the piece p[0..n), given a new number if it is new.
+  // p[0..n+16) must be readable: short pieces are loaded 16 bytes at a time.
   uint32_t numer(const char* p, size_t n) {
+    skrytka* s = nullptr;
+    uint64_t a = 0, b = 0;
+    if (n <= 16) {
+      memcpy(&a, p, 8);
+      memcpy(&b, p + 8, 8);
+      if (n < 16) b = n <= 8 ? 0 : b & (~0ULL >> (8 * (16 - n)));
+      if (n < 8) a &= ~0ULL >> (8 * (8 - n));
+      s = &podreczne[((a ^ (b * 0x9e3779b97f4a7c15ULL) ^ n) * mnoznik) >> (64 - SKRYTKA_BITY)];
+      if (s->pokolenie == pokolenie && s->a == a && s->b == b && s->dl == n) return s->nr;
+    }
+    uint32_t nr = wpisz(p, n);
+    if (s) *s = {a, b, pokolenie, uint32_t(n), nr};
+    return nr;
+  }
+
+  // Forgets every piece, at a cost in proportion to how many there were.
+  void wyczysc() {
+    if (lista.empty()) return;
+    ++pokolenie;
+    size_t poj = na_miare(lista.size());
+    lista.clear();
+    zajete = 0;
+    if (maska + 1 > 2 * poj)
+      rozszerz(poj);
+    else
+      memset(sloty, 0, (maska + 1) * sizeof *sloty);
+  }
+
+ private:
+  uint32_t wpisz(const char* p, size_t n) {
     uint64_t h = sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(p), n);
     size_t j = h & maska;
     for (; sloty[j]; j = (j + 1) & maska) {
@@ -83,18 +192,6 @@ class kawalki {
       sloty[j] = nr + 1;
     return nr;
   }
-
-  // Forgets every piece, at a cost in proportion to how many there were.
-  void wyczysc() {
-    if (lista.empty()) return;
-    size_t poj = na_miare(lista.size());
-    lista.clear();
-    zajete = 0;
-    if (maska + 1 > 2 * poj)
-      rozszerz(poj);
-    else
-      memset(sloty, 0, (maska + 1) * sizeof *sloty);
-  }
 };
 
 // The trie, hash-consed: node (parent, piece) lives in one open-addressing
@@ -108,10 +205,17 @@ class klucze {
 
   kawalki kaw;
 
-  explicit klucze(uint64_t ziarno) : kaw(rozsiej(ziarno)), skrot(rozsiej(ziarno)) {
-    for (auto& p : pod) p = {static_cast<wezel*>(zerowe(8, sizeof(wezel))), 7, 0};
+  explicit klucze(uint64_t ziarno)
+      : kaw(rozsiej(ziarno)),
+        skrot(rozsiej(ziarno)),
+        pelne(static_cast<pelny*>(zerowe(size_t(1) << PELNE_BITY, sizeof(pelny)))),
+        mnoznik(rozsiej(ziarno) | 1) {
+    for (auto& p : pod) p = {static_cast<wezel*>(tablica(8 * sizeof(wezel))), 7, 0};
   }
-  ~klucze() { for (auto& p : pod) free(p.t); }
+  ~klucze() {
+    for (auto& p : pod) oddaj(p.t, (size_t(p.maska) + 1) * sizeof(wezel));
+    free(pelne);
+  }
   klucze(const klucze&) = delete;
   klucze& operator=(const klucze&) = delete;
 
@@ -123,7 +227,10 @@ class klucze {
 
   void przygotuj(uint64_t h) const {
     const podtablica& p = pod[h >> PRZESUNIECIE];
-    __builtin_prefetch(&p.t[h & p.maska]);
+    // A run of probes often spills into the next cache line: fetch that too.
+    const char* a = reinterpret_cast<const char*>(&p.t[h & p.maska]);
+    __builtin_prefetch(a);
+    __builtin_prefetch(a + 64);
   }
 
   // The node (ojciec, kawalek), or null if it does not exist.
@@ -149,12 +256,27 @@ class klucze {
     }
     if (wezlow == NUMER) throw std::bad_alloc();  // numbers are 31-bit
     if (4 * (p.ile + 1) > 3 * (p.maska + 1)) {    // keep each sub-table at most 3/4 full
-      przenies(p, 2 * (size_t(p.maska) + 1));
+      podwoj(p);
       for (j = h & p.maska; p.t[j].id; j = (j + 1) & p.maska) {}
     }
     ++p.ile;
     p.t[j] = {ojciec, kawalek, ++wezlow};
     return &p.t[j];
+  }
+
+  // Whether the full key spelled by the pieces kaw[0..n) is known to be a key.
+  bool znany_pelny(const uint32_t* kaw, size_t n) const {
+    const pelny* e = miejsce(kaw, n);
+    return e && e->pokolenie == pokolenie && e->n == n && memcmp(e->kaw, kaw, n * sizeof *kaw) == 0;
+  }
+
+  // Remembers that the full key spelled by kaw[0..n) is a key.
+  void zapamietaj_pelny(const uint32_t* kaw, size_t n) {
+    if (pelny* e = miejsce(kaw, n)) {
+      e->pokolenie = pokolenie;
+      e->n = uint32_t(n);
+      memcpy(e->kaw, kaw, n * sizeof *kaw);
+    }
   }
 
   // Marks the node as a key, counting it once.
@@ -172,16 +294,15 @@ class klucze {
     for (auto& p : pod) {
       if (!p.ile) continue;
       size_t poj = na_miare(p.ile);
-      if (p.maska + 1 > 2 * poj) {
-        p.ile = 0;
-        przenies(p, poj);
-      } else {
+      if (p.maska + 1 > 2 * poj)
+        odnow(p, poj);
+      else
         memset(p.t, 0, (size_t(p.maska) + 1) * sizeof(wezel));
-        p.ile = 0;
-      }
+      p.ile = 0;
     }
     wezlow = 0;
     kluczy = 0;
+    ++pokolenie;
   }
 
  private:
@@ -193,20 +314,63 @@ class klucze {
   uint32_t wezlow = 0;  // nodes made so far; the last one's number
   uint64_t kluczy = 0;
 
-  // Moves the sub-table's nodes into a new table of poj slots.
-  void przenies(podtablica& p, size_t poj) {
-    wezel* t = static_cast<wezel*>(zerowe(poj, sizeof(wezel)));
-    size_t maska = poj - 1;
-    if (p.ile)
-      for (size_t i = 0; i <= p.maska; ++i) {
-        const wezel& w = p.t[i];
-        if (!w.id) continue;
-        size_t j = skrot_wezla(w.ojciec, w.kawalek) & maska;
-        while (t[j].id) j = (j + 1) & maska;
-        t[j] = w;
-      }
-    free(p.t);
-    p.t = t;
+  // Full keys known to be keys, by their piece numbers: a direct-mapped cache
+  // that spares a repeated record its walk down the trie. Nothing stops being
+  // a key within a test case, so an entry holds until the generation moves on.
+  struct pelny { uint64_t pokolenie; uint32_t n, kaw[13]; };
+  static constexpr int PELNE_BITY = 10;
+  static constexpr size_t PELNY_MAX = 13;
+  pelny* pelne;
+  uint64_t pokolenie = 1, mnoznik;
+
+  pelny* miejsce(const uint32_t* kaw, size_t n) const {
+    if (n > PELNY_MAX) return nullptr;
+    uint64_t h = n;
+    for (size_t i = 0; i < n; ++i) h = (h ^ kaw[i]) * mnoznik;
+    return &pelne[h >> (64 - PELNE_BITY)];
+  }
+
+  std::vector<wezel> odlozone;  // nodes set aside while a sub-table doubles
+
+  // Doubles the sub-table in place. A node's home slot either stays or moves
+  // up by the old size, so taking the nodes out in slot order and placing each
+  // again never breaks the probe run of a node placed before it, provided the
+  // walk starts after an empty slot and no run wraps past the end meanwhile:
+  // the nodes before that slot, and any whose run would wrap, wait aside until
+  // no slot is emptied any more.
+  void podwoj(podtablica& p) {
+    const size_t C = size_t(p.maska) + 1, maska = 2 * C - 1;
+    p.t = static_cast<wezel*>(powieksz(p.t, C * sizeof(wezel), 2 * C * sizeof(wezel)));
     p.maska = uint32_t(maska);
+    odlozone.clear();
+    size_t e = 0;
+    for (; p.t[e].id; ++e) {
+      odlozone.push_back(p.t[e]);
+      p.t[e] = {};
+    }
+    for (size_t i = e + 1; i < C; ++i) {
+      const wezel w = p.t[i];
+      if (!w.id) continue;
+      p.t[i] = {};
+      size_t j = skrot_wezla(w.ojciec, w.kawalek) & maska;
+      while (j <= maska && p.t[j].id) ++j;
+      if (j > maska)
+        odlozone.push_back(w);
+      else
+        p.t[j] = w;
+    }
+    for (const wezel& w : odlozone) {
+      size_t j = skrot_wezla(w.ojciec, w.kawalek) & maska;
+      while (p.t[j].id) j = (j + 1) & maska;
+      p.t[j] = w;
+    }
+  }
+
+  // Replaces the sub-table, which holds no nodes, by an empty one of poj slots.
+  void odnow(podtablica& p, size_t poj) {
+    wezel* t = static_cast<wezel*>(tablica(poj * sizeof(wezel)));
+    oddaj(p.t, (size_t(p.maska) + 1) * sizeof(wezel));
+    p.t = t;
+    p.maska = uint32_t(poj - 1);
   }
 };

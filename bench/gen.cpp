@@ -1,0 +1,101 @@
+// Writes one benchmark workload to standard output: the same bytes for the
+// same shape and seed on every machine.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static uint64_t stan;
+
+static uint64_t los() {  // splitmix64
+  uint64_t z = (stan += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+// Word number i of a vocabulary: a fixed-width base-26 prefix keeps words
+// distinct, a tail of dop_min to dop_max letters drawn from i sets the length.
+static std::string slowo(uint64_t i, int dop_min, int dop_max) {
+  std::string s;
+  for (uint64_t j = i, k = 0; k < 4; ++k, j /= 26) s += char('a' + j % 26);
+  uint64_t z = i * 0x9e3779b97f4a7c15ULL + 12345;
+  z = (z ^ (z >> 31)) * 0xbf58476d1ce4e5b9ULL;
+  int dl = dop_min + int(z % uint64_t(dop_max - dop_min + 1));
+  for (int k = 0; k < dl; ++k) {
+    z = (z ^ (z >> 29)) * 0x94d049bb133111ebULL + k;
+    s += char('a' + (z >> 40) % 26);
+  }
+  return s;
+}
+
+static void przypadek(long N, int K, const std::string* slownik, uint64_t V, bool zipf) {
+  printf("%ld %d\n", N, K);
+  std::string linia;
+  for (long r = 0; r < N; ++r) {
+    linia.clear();
+    for (int p = 0; p < K; ++p) {
+      uint64_t i;
+      if (zipf) {  // rank r with probability about 1/r: the inverse of a log-uniform draw
+        double u = double(los() >> 11) / double(1ULL << 53);
+        i = uint64_t(std::pow(double(V) + 1, u)) - 1;
+        if (i >= V) i = V - 1;
+      } else {
+        i = los() % V;
+      }
+      if (p) linia += ' ';
+      linia += slownik[i];
+    }
+    linia += '\n';
+    fwrite(linia.data(), 1, linia.size(), stdout);
+  }
+}
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: gen wide|repeats|many|long|commas|skewed SEED\n");
+    return 2;
+  }
+  std::string ksztalt = argv[1];
+  stan = strtoull(argv[2], nullptr, 10);
+  auto slownik = [](uint64_t V, int dmin, int dmax) {
+    std::string* s = new std::string[V];
+    for (uint64_t i = 0; i < V; ++i) s[i] = slowo(i, dmin, dmax);
+    return s;
+  };
+  if (ksztalt == "wide") {
+    puts("1");
+    przypadek(20000, 10, slownik(50000, 0, 4), 50000, false);
+  } else if (ksztalt == "repeats") {
+    puts("1");
+    przypadek(1000000, 10, slownik(2, 0, 4), 2, false);
+  } else if (ksztalt == "many") {
+    puts("100000");
+    std::string* s = slownik(30, 0, 4);
+    for (int c = 0; c < 100000; ++c) przypadek(5, 4, s, 30, false);
+  } else if (ksztalt == "long") {
+    puts("1");
+    przypadek(5000, 10, slownik(20000, 36, 116), 20000, false);
+  } else if (ksztalt == "commas") {
+    // Words of one to three pieces from a small set, joined by commas, so
+    // that different selections often spell the same key text.
+    const uint64_t V = 20000;
+    std::string* s = new std::string[V];
+    std::string* kaw = slownik(300, 0, 1);
+    for (uint64_t i = 0; i < V; ++i) {
+      int n = 1 + int(los() % 3);
+      for (int k = 0; k < n; ++k) s[i] += (k ? "," : "") + kaw[los() % 300];
+    }
+    puts("1");
+    przypadek(20000, 8, s, V, false);
+  } else if (ksztalt == "skewed") {
+    puts("1");
+    przypadek(200000, 6, slownik(100000, 0, 4), 100000, true);
+  } else {
+    fprintf(stderr, "gen: unknown shape %s\n", argv[1]);
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,34 @@
+#!/bin/bash
+# Times a and the baseline on every workload in one run, alternating, and
+# prints a table of medians, ratios and peak memory. Usage: bench/run.sh [RUNS] [WORKLOAD...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j2 --target a baseline gen mierz >/dev/null
+RUNS=${1:-3}
+shift || true
+WORKLOADS=("${@:-wide repeats many long commas skewed}")
+WORKLOADS=(${WORKLOADS[*]})
+DIR=$(mktemp -d)
+trap 'rm -rf "$DIR"' EXIT
+
+mediana() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+printf '| workload | input MB | keys | a s | baseline s | time ratio | a MiB | baseline MiB | memory ratio | a bytes/key |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|\n'
+for w in "${WORKLOADS[@]}"; do
+  build/bench/gen "$w" 1 > "$DIR/in"
+  : > "$DIR/a.t"; : > "$DIR/b.t"
+  for ((i = 0; i < RUNS; i++)); do
+    build/bench/mierz "$DIR/in" "$DIR/a.out" build/a >> "$DIR/a.t"
+    build/bench/mierz "$DIR/in" "$DIR/b.out" build/bench/baseline >> "$DIR/b.t"
+    cmp -s "$DIR/a.out" "$DIR/b.out" || { echo "outputs differ on $w" >&2; exit 1; }
+  done
+  at=$(cut -d' ' -f1 "$DIR/a.t" | mediana); bt=$(cut -d' ' -f1 "$DIR/b.t" | mediana)
+  am=$(cut -d' ' -f2 "$DIR/a.t" | mediana); bm=$(cut -d' ' -f2 "$DIR/b.t" | mediana)
+  klucze=$(sort -n "$DIR/a.out" | tail -1)  # the most keys held at once
+  mb=$(( $(stat -c %s "$DIR/in") / 1000000 ))
+  awk -v w="$w" -v mb="$mb" -v k="$klucze" -v at="$at" -v bt="$bt" -v am="$am" -v bm="$bm" 'BEGIN {
+    printf "| %s | %d | %d | %.3f | %.3f | %.1f× | %.1f | %.1f | %.3f | %.1f |\n",
+      w, mb, k, at, bt, bt / at, am / 1024, bm / 1024, am / bm, am * 1024 / k }'
+done

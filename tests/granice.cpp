@@ -1,0 +1,127 @@
+// The program at the edges of its resources: huge counts, huge words, many
+// test cases, a memory limit, a full or closed standard output, and words
+// crafted to collide in a hash table.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "../skrot.h"
+#include "uruchom.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define POD_SANITIZEREM 1  // its shadow memory makes resident sizes and address limits meaningless
+#else
+#define POD_SANITIZEREM 0
+#endif
+
+namespace {
+
+const long MB = 1000 * 1000;
+
+// Peak resident memory of a run that holds almost nothing, in KiB.
+long spoczynek() { return uruchom("1 1 1 a").szczyt_kb; }
+
+TEST(Granice, SlowoStuMegabajtow) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "2 1 1 " + std::string(100 * MB, 'x') + " 1 1 x";
+  wynik w = uruchom(we);
+  EXPECT_EQ(w.wy, "1\n1\n");
+  EXPECT_EQ(w.status, 0);
+  // The word in the input buffer and once more as a key; not a multiple of it.
+  EXPECT_LT(w.szczyt_kb - spoczynek(), 2.4 * 100 * MB / 1024);
+}
+
+TEST(Granice, DziesiecSlowPoDziesiecMegabajtow) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "1 1 10";
+  for (char c = 'a'; c < 'a' + 10; ++c) we += ' ' + std::string(10 * MB, c);
+  wynik w = uruchom(we);
+  EXPECT_EQ(w.wy, "1023\n");
+  // The ten words stored once each, whatever the 1023 keys that share them.
+  EXPECT_LT(w.szczyt_kb - spoczynek(), 1.4 * 100 * MB / 1024);
+}
+
+TEST(Granice, MilionPrzypadkow) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "1000000";
+  for (int i = 0; i < 1000000; ++i) we += i % 2 ? " 1 2 a b" : " 2 1 x y";
+  wynik w = uruchom(we);
+  ASSERT_EQ(w.status, 0);
+  ASSERT_EQ(w.wy.size(), 2000000u);
+  EXPECT_EQ(w.wy.substr(0, 8), "2\n3\n2\n3\n");
+  EXPECT_LT(w.szczyt_kb - spoczynek(), 4 * 1024);  // the input is 8 MB; nothing of it stays
+}
+
+// Under an address-space limit below what the second test case needs: the
+// first line, one error line naming the test case, status 1, no abort.
+TEST(Granice, LimitPamieci) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "2 1 2 a b 20000 10";
+  losowe los(7);
+  for (int i = 0; i < 200000; ++i) we += " w" + std::to_string(los(1000000000));
+  wynik w = uruchom(we, [] {
+    rlimit r{256 * MB, 256 * MB};
+    setrlimit(RLIMIT_AS, &r);
+  });
+  EXPECT_EQ(w.wy, "3\n");
+  EXPECT_EQ(w.bl, "a: test case 2: out of memory\n");
+  EXPECT_EQ(w.status, 1);
+}
+
+TEST(Granice, PelneWyjscie) {
+  wynik w = uruchom("2 1 1 a 1 1 b", [] {
+    int fd = open("/dev/full", O_WRONLY);
+    dup2(fd, 1);
+  });
+  EXPECT_EQ(w.bl, "a: write error: No space left on device\n");
+  EXPECT_EQ(w.status, 1);
+}
+
+TEST(Granice, ZamknieteWyjscie) {
+  wynik w = uruchom("2 1 1 a 1 1 b", [] { close(1); });
+  EXPECT_EQ(w.bl, "a: write error: Bad file descriptor\n");
+  EXPECT_EQ(w.status, 1);
+}
+
+// Instructions executed by the program on `we`, counted by callgrind: the
+// same on a busy machine as on an idle one.
+long long instrukcje(const std::string& we) {
+  char plik[] = "/tmp/a-we-XXXXXX";
+  int fd = mkstemp(plik);
+  if (fd < 0 || write(fd, we.data(), we.size()) != ssize_t(we.size())) return -1;
+  close(fd);
+  std::string polecenie = std::string("valgrind --tool=callgrind --callgrind-out-file=/dev/null ") + A_BINARY +
+                          " < " + plik + " 2>&1 >/dev/null | sed -n 's/.*Collected : //p'";
+  FILE* p = popen(polecenie.c_str(), "r");
+  long long n = -1;
+  if (p && fscanf(p, "%lld", &n) != 1) n = -1;
+  if (p) pclose(p);
+  unlink(plik);
+  return n;
+}
+
+// Words whose SipHash under a fixed key all land in the same 64 of 65536
+// slots would make a table probed by that hash quadratic. Keyed afresh per
+// run, they cost what as many ordinary words cost.
+TEST(Granice, SlowaZderzajaceSie) {
+  if (POD_SANITIZEREM || system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs valgrind";
+  const int n = 20000;
+  std::string zle = "1 " + std::to_string(n) + " 1", zwykle = zle;
+  for (long i = 0, z = 0; z < n; ++i) {
+    std::string s = "w" + std::to_string(i);
+    if ((sip<1, 3>(0, 0, reinterpret_cast<const unsigned char*>(s.data()), s.size()) & 0xffff) < 64) {
+      zle += ' ' + s;
+      ++z;
+    }
+  }
+  for (int i = 0; i < n; ++i) zwykle += " v" + std::to_string(i * 7919L % 100000000 + 100000000);
+  long long a = instrukcje(zle), b = instrukcje(zwykle);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  EXPECT_LT(double(a), 1.5 * double(b)) << a << " vs " << b;
+}
+}  // namespace
