@@ -1,5 +1,6 @@
 // The test-case loop and the expansion of one record into its keys.
 #pragma once
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -37,34 +38,35 @@ inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) 
 
   // klucz[v]: the node of the selection whose counter reads v (word p is bit
   // K-1-p). A selection ending in word p is a selection of the words before p,
-  // found earlier, plus word p; all 2^p of them are independent, so each
-  // probe's slot is fetched from memory a few probes ahead.
+  // found earlier, plus word p's pieces. All 2^p of them are independent, so
+  // they go down the trie together, a piece at a time, each probe's slot
+  // fetched from memory a few probes ahead.
   uint32_t klucz[1024];
   klucz[0] = 0;
+  uint32_t biezacy[512];  // each selection's node so far
   uint64_t skroty[512];
-  constexpr int ZAWCZASU = 16;
+  constexpr unsigned ZAWCZASU = 16;
   for (int p = 0; p < K; ++p) {
     const int s = 10 - K + p;  // word p's slot: its flag is bit 9-s = K-1-p
-    const unsigned bit = 1u << (9 - s);
     const unsigned n = 1u << p;
-    const uint32_t pierwszy = kaw[od[p]];
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
-    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
-      skroty[i] = zbior.skrot_wezla(klucz[wybor.v], pierwszy);
-      if (i < ZAWCZASU) zbior.przygotuj(skroty[i]);
+    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) biezacy[i] = klucz[wybor.v];
+    for (size_t j = od[p]; j < od[p + 1]; ++j) {
+      const uint32_t kawalek = kaw[j];
+      for (unsigned i = 0; i < n; ++i) {
+        skroty[i] = zbior.skrot_wezla(biezacy[i], kawalek);
+        if (i < ZAWCZASU) zbior.przygotuj(skroty[i]);
+      }
+      const bool ostatni = j + 1 == od[p + 1];
+      for (unsigned i = 0; i < n; ++i) {
+        if (i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
+        klucze::wezel* e = zbior.wstaw(biezacy[i], kawalek, skroty[i]);
+        if (ostatni) zbior.oznacz(e);
+        biezacy[i] = e->id & klucze::NUMER;
+      }
     }
     wybor = binn();
-    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
-      if (i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
-      klucze::wezel* e = zbior.wstaw(klucz[wybor.v], pierwszy, skroty[i]);
-      for (size_t j = od[p] + 1; j < od[p + 1]; ++j) {
-        uint32_t kawalek = kaw[j];
-        uint32_t ojciec = e->id & klucze::NUMER;
-        e = zbior.wstaw(ojciec, kawalek, zbior.skrot_wezla(ojciec, kawalek));
-      }
-      zbior.oznacz(e);
-      klucz[wybor.v | bit] = e->id & klucze::NUMER;
-    }
+    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) klucz[wybor.v | 1u << (9 - s)] = biezacy[i];
   }
   zbior.zapamietaj_pelny(kaw, od[K]);  // the last selection made was the full key
 }
@@ -82,7 +84,7 @@ inline int liczba(czytnik& we, const char* gdzie, const char* co, long long od, 
   long long x = 0;
   for (; dobra && i < n; ++i) {
     if (p[i] < '0' || p[i] > '9') dobra = false;
-    else if (x <= INT_MAX) x = 10 * x + (p[i] - '0');  // past INT_MAX it only needs to stay large
+    else x = std::min(10 * x + (p[i] - '0'), 1LL << 40);  // past int's range it only needs to stay past it
   }
   if (p[0] == '-') x = -x;
   if (!dobra || x < od || x > do_) zglos("%sexpected %s, found %s", gdzie, co, pokaz(p, n).tekst);
@@ -123,6 +125,7 @@ inline void przebieg(klucze& zbior, int we, int wy) {
           }
           od[s + 1] = kaw.size();
         }
+        zbior.przyrost = r ? double(N) / r : 2;
         rozwin(zbior, kaw.data(), od, K);
       }
       wypisz(wy, zbior.ile());

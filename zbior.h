@@ -142,8 +142,8 @@ class kawalki {
     if (n <= 16) {
       memcpy(&a, p, 8);
       memcpy(&b, p + 8, 8);
-      if (n < 16) b = n <= 8 ? 0 : b & (~0ULL >> (8 * (16 - n)));
-      if (n < 8) a &= ~0ULL >> (8 * (8 - n));
+      if (n < 16) b = n <= 8 ? 0 : b & (~0ULL >> (128 - 8 * n));
+      if (n < 8) a = n ? a & (~0ULL >> (64 - 8 * n)) : 0;
       s = &podreczne[((a ^ (b * 0x9e3779b97f4a7c15ULL) ^ n) * mnoznik) >> (64 - SKRYTKA_BITY)];
       if (s->pokolenie == pokolenie && s->a == a && s->b == b && s->dl == n) return s->nr;
     }
@@ -221,6 +221,10 @@ class klucze {
 
   uint64_t ile() const { return kluczy; }
 
+  // How many times the keys held now the test case is expected to end with;
+  // set by whoever reads the records, and only a guide for growing tables.
+  double przyrost = 1;
+
   uint64_t skrot_wezla(uint32_t ojciec, uint32_t kawalek) const {
     return skrot(uint64_t(ojciec) << 32 | kawalek);
   }
@@ -256,7 +260,7 @@ class klucze {
     }
     if (wezlow == NUMER) throw std::bad_alloc();  // numbers are 31-bit
     if (4 * (p.ile + 1) > 3 * (p.maska + 1)) {    // keep each sub-table at most 3/4 full
-      podwoj(p);
+      powieksz_pod(p);
       for (j = h & p.maska; p.t[j].id; j = (j + 1) & p.maska) {}
     }
     ++p.ile;
@@ -332,15 +336,18 @@ class klucze {
 
   std::vector<wezel> odlozone;  // nodes set aside while a sub-table doubles
 
-  // Doubles the sub-table in place. A node's home slot either stays or moves
-  // up by the old size, so taking the nodes out in slot order and placing each
-  // again never breaks the probe run of a node placed before it, provided the
-  // walk starts after an empty slot and no run wraps past the end meanwhile:
-  // the nodes before that slot, and any whose run would wrap, wait aside until
-  // no slot is emptied any more.
-  void podwoj(podtablica& p) {
-    const size_t C = size_t(p.maska) + 1, maska = 2 * C - 1;
-    p.t = static_cast<wezel*>(powieksz(p.t, C * sizeof(wezel), 2 * C * sizeof(wezel)));
+  // Grows the sub-table in place, to four times its size when the test case
+  // is expected to need that anyway (sparing a whole round of moves), else to
+  // twice. A node's home slot stays or moves up by a multiple of the old
+  // size, so taking the nodes out in slot order and placing each again never
+  // breaks the probe run of a node placed before it, provided the walk starts
+  // after an empty slot and no run wraps past the end meanwhile: the nodes
+  // before that slot, and any whose run would wrap, wait aside until no slot
+  // is emptied any more.
+  void powieksz_pod(podtablica& p) {
+    const size_t C = size_t(p.maska) + 1, razy = double(p.ile) * przyrost > 1.5 * double(C) ? 4 : 2;
+    const size_t maska = razy * C - 1;
+    p.t = static_cast<wezel*>(powieksz(p.t, C * sizeof(wezel), razy * C * sizeof(wezel)));
     p.maska = uint32_t(maska);
     odlozone.clear();
     size_t e = 0;

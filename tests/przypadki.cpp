@@ -52,6 +52,7 @@ const przypadek przypadki[] = {
     {"T a lone sign", "+ 1", "", "a: expected " + T_ + ", found \"+\"\n", 1},
     {"T past int", "2147483648", "", "a: expected " + T_ + ", found \"2147483648\"\n", 1},
     {"T below int", "-2147483649", "", "a: expected " + T_ + ", found \"-2147483649\"\n", 1},
+    {"T ten times below int", "-21474836480 1", "", "a: expected " + T_ + ", found \"-21474836480\"\n", 1},
     {"N far past int", "1 99999999999999999999999 1", "",
      "a: test case 1: expected " + N_ + ", found \"99999999999999999999999\"\n", 1},
     {"N missing after a complete case", "2 1 1 a", "1\n",
