@@ -74,21 +74,23 @@ inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) 
 #define CALKOWITA "a whole number from -2147483648 to 2147483647"
 
 // A count's token as an int: an optional sign and decimal digits, nothing
-// else, from `od` to `do_`. `gdzie` says where ("test case 3: "), `co` what.
-inline int liczba(czytnik& we, const char* gdzie, const char* co, long long od, long long do_) {
+// else, from `od` to `do_`. `co` names it; `nr` is its test case, 0 for T.
+inline int liczba(czytnik& we, int nr, const char* co, long long od, long long do_) {
   const char* p;
   size_t n;
-  if (!we.slowo(p, n)) zglos("%sexpected %s, found end of input", gdzie, co);
-  size_t i = (p[0] == '+' || p[0] == '-') ? 1 : 0;
-  bool dobra = i < n;
+  bool jest = we.slowo(p, n);
+  size_t i = jest && (p[0] == '+' || p[0] == '-') ? 1 : 0;
+  bool dobra = jest && i < n;
   long long x = 0;
   for (; dobra && i < n; ++i) {
     if (p[i] < '0' || p[i] > '9') dobra = false;
     else x = std::min(10 * x + (p[i] - '0'), 1LL << 40);  // past int's range it only needs to stay past it
   }
-  if (p[0] == '-') x = -x;
-  if (!dobra || x < od || x > do_) zglos("%sexpected %s, found %s", gdzie, co, pokaz(p, n).tekst);
-  return int(x);
+  if (jest && p[0] == '-') x = -x;
+  if (dobra && od <= x && x <= do_) return int(x);
+  char gdzie[32] = "";
+  if (nr) snprintf(gdzie, sizeof gdzie, "test case %d: ", nr);
+  zglos("%sexpected %s, found %s", gdzie, co, jest ? pokaz(p, n).tekst : "end of input");
 }
 
 // Reads every test case from fd `we` and writes one line for each to fd `wy`.
@@ -96,16 +98,14 @@ inline int liczba(czytnik& we, const char* gdzie, const char* co, long long od, 
 // malformed input, on a failed read or write, or when memory runs out.
 inline void przebieg(klucze& zbior, int we, int wy) {
   czytnik in(we);
-  int T = liczba(in, "", "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
+  int T = liczba(in, 0, "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
   std::vector<uint32_t> kaw;  // the current record's piece numbers, word after word
   for (int i = 0; i < T; ++i) {
     const int nr = i + 1;
-    char gdzie[40];
-    snprintf(gdzie, sizeof gdzie, "test case %d: ", nr);
     try {
       zbior.wyczysc();
-      int N = liczba(in, gdzie, "N, the number of records (" CALKOWITA ")", INT_MIN, INT_MAX);
-      int K = liczba(in, gdzie, "K, the number of words per record (0 to 10)", 0, 10);
+      int N = liczba(in, nr, "N, the number of records (" CALKOWITA ")", INT_MIN, INT_MAX);
+      int K = liczba(in, nr, "K, the number of words per record (0 to 10)", 0, 10);
       for (int r = 0; K > 0 && r < N; ++r) {
         size_t od[11];
         od[0] = 0;
@@ -117,15 +117,15 @@ inline void przebieg(klucze& zbior, int we, int wy) {
             zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + 1, s + 1);
           // A word followed by its comma is a run of comma-terminated pieces.
           for (const char* e = p + n;;) {
-            const char* c = static_cast<const char*>(memchr(p, ',', size_t(e - p)));
-            if (!c) c = e;
+            const char* c = p;
+            while (c < e && *c != ',') ++c;  // words are short: a call to memchr costs more
             kaw.push_back(zbior.kaw.numer(p, size_t(c - p)));
             if (c == e) break;
             p = c + 1;
           }
           od[s + 1] = kaw.size();
         }
-        zbior.przyrost = r ? double(N) / r : 2;
+        zbior.przyrost = r ? double(N) / r : 1;
         rozwin(zbior, kaw.data(), od, K);
       }
       wypisz(wy, zbior.ile());

@@ -208,7 +208,7 @@ class klucze {
   explicit klucze(uint64_t ziarno)
       : kaw(rozsiej(ziarno)),
         skrot(rozsiej(ziarno)),
-        pelne(static_cast<pelny*>(zerowe(size_t(1) << PELNE_BITY, sizeof(pelny)))),
+        pelne(static_cast<pelny*>(zerowe(size_t(2) << PELNE_BITY, sizeof(pelny)))),
         mnoznik(rozsiej(ziarno) | 1) {
     for (auto& p : pod) p = {static_cast<wezel*>(tablica(8 * sizeof(wezel))), 7, 0};
   }
@@ -271,16 +271,18 @@ class klucze {
   // Whether the full key spelled by the pieces kaw[0..n) is known to be a key.
   bool znany_pelny(const uint32_t* kaw, size_t n) const {
     const pelny* e = miejsce(kaw, n);
-    return e && e->pokolenie == pokolenie && e->n == n && memcmp(e->kaw, kaw, n * sizeof *kaw) == 0;
+    return e && (ten(e[0], kaw, n) || ten(e[1], kaw, n));
   }
 
-  // Remembers that the full key spelled by kaw[0..n) is a key.
+  // Remembers that the full key spelled by kaw[0..n) is a key, first in its
+  // pair of entries; the one there before moves second.
   void zapamietaj_pelny(const uint32_t* kaw, size_t n) {
-    if (pelny* e = miejsce(kaw, n)) {
-      e->pokolenie = pokolenie;
-      e->n = uint32_t(n);
-      memcpy(e->kaw, kaw, n * sizeof *kaw);
-    }
+    pelny* e = miejsce(kaw, n);
+    if (!e || ten(e[0], kaw, n)) return;
+    e[1] = e[0];
+    e[0].pokolenie = pokolenie;
+    e[0].n = uint32_t(n);
+    memcpy(e[0].kaw, kaw, n * sizeof *kaw);
   }
 
   // Marks the node as a key, counting it once.
@@ -318,20 +320,25 @@ class klucze {
   uint32_t wezlow = 0;  // nodes made so far; the last one's number
   uint64_t kluczy = 0;
 
-  // Full keys known to be keys, by their piece numbers: a direct-mapped cache
-  // that spares a repeated record its walk down the trie. Nothing stops being
-  // a key within a test case, so an entry holds until the generation moves on.
+  // Full keys known to be keys, by their piece numbers: a cache with two
+  // entries a set that spares a repeated record its walk down the trie.
+  // Nothing stops being a key within a test case, so an entry holds until the
+  // generation moves on.
   struct pelny { uint64_t pokolenie; uint32_t n, kaw[13]; };
-  static constexpr int PELNE_BITY = 10;
+  static constexpr int PELNE_BITY = 11;  // sets
   static constexpr size_t PELNY_MAX = 13;
   pelny* pelne;
   uint64_t pokolenie = 1, mnoznik;
+
+  bool ten(const pelny& e, const uint32_t* kaw, size_t n) const {
+    return e.pokolenie == pokolenie && e.n == n && memcmp(e.kaw, kaw, n * sizeof *kaw) == 0;
+  }
 
   pelny* miejsce(const uint32_t* kaw, size_t n) const {
     if (n > PELNY_MAX) return nullptr;
     uint64_t h = n;
     for (size_t i = 0; i < n; ++i) h = (h ^ kaw[i]) * mnoznik;
-    return &pelne[h >> (64 - PELNE_BITY)];
+    return &pelne[2 * (h >> (64 - PELNE_BITY))];
   }
 
   std::vector<wezel> odlozone;  // nodes set aside while a sub-table doubles
