@@ -50,16 +50,26 @@ struct pokaz {
 inline bool bialy(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 class czytnik {
+  static constexpr size_t POCZATKOWA = size_t(1) << 16;  // bytes asked of each read()
   int fd;
   char* buf = nullptr;                     // pojemnosc bytes and 16 more, so that any token
   size_t pojemnosc = 0, pocz = 0, kon = 0;  // can be loaded 16 bytes at a time; unread: buf[pocz..kon)
   bool koniec = false;                     // read() has reported end of input
 
+  // Once a long word is gone, gives its room back.
+  void zmniejsz() {
+    if (pojemnosc <= POCZATKOWA || kon > POCZATKOWA / 2) return;
+    if (char* mniejszy = static_cast<char*>(realloc(buf, POCZATKOWA + 16))) {
+      buf = mniejszy;
+      pojemnosc = POCZATKOWA;
+    }
+  }
+
   // Appends what read() gives to buf[kon..]; false at end of input.
   bool dolej() {
     if (koniec) return false;
     if (kon == pojemnosc) {  // only a word longer than the buffer gets here
-      size_t poj = pojemnosc ? 2 * pojemnosc : size_t(1) << 16;
+      size_t poj = pojemnosc ? 2 * pojemnosc : POCZATKOWA;
       char* nowy = static_cast<char*>(realloc(buf, poj + 16));
       if (!nowy) throw std::bad_alloc();
       buf = nowy;
@@ -93,6 +103,7 @@ class czytnik {
       while (pocz < kon && bialy(buf[pocz])) ++pocz;
       if (pocz < kon) break;
       pocz = kon = 0;
+      zmniejsz();
       if (!dolej()) return false;
     }
     size_t i = pocz + 1;
@@ -104,6 +115,7 @@ class czytnik {
       i -= pocz;
       kon -= pocz;
       pocz = 0;
+      zmniejsz();
       if (!dolej()) break;
     }
     p = buf + pocz;

@@ -104,6 +104,7 @@ inline void przebieg(klucze& zbior, int we, int wy) {
     const int nr = i + 1;
     try {
       zbior.wyczysc();
+      if (kaw.capacity() > 4096) std::vector<uint32_t>().swap(kaw);  // a record of many pieces is gone
       int N = liczba(in, nr, "N, the number of records (" CALKOWITA ")", INT_MIN, INT_MAX);
       int K = liczba(in, nr, "K, the number of words per record (0 to 10)", 0, 10);
       for (int r = 0; K > 0 && r < N; ++r) {

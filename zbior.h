@@ -157,7 +157,17 @@ class kawalki {
     if (lista.empty()) return;
     ++pokolenie;
     size_t poj = na_miare(lista.size());
-    lista.clear();
+    if (lista.capacity() > 2 * lista.size() && lista.capacity() > 1024)
+      std::vector<kawalek>().swap(lista);  // room for what this test case held, no more
+    else
+      lista.clear();
+    if (pojemnosc > 2 * zajete && pojemnosc > 4096) {
+      size_t dl = zajete > 4096 ? zajete : 4096;
+      if (char* mniejszy = static_cast<char*>(realloc(tekst, dl))) {
+        tekst = mniejszy;
+        pojemnosc = dl;
+      }
+    }
     zajete = 0;
     if (maska + 1 > 2 * poj)
       rozszerz(poj);

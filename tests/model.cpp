@@ -77,3 +77,22 @@ TEST(Model, PopsuteWejscia) {
   EXPECT_GT(bledow, 100);  // the spoiling must really reach the error paths
 }
 }  // namespace
+
+namespace {
+// Large test cases between small ones: the tables, the pieces and the input
+// buffer shrink back between them, and must still count from scratch.
+TEST(Model, DuzeMiedzyMalymi) {
+  std::string dlugie;  // a 100 kB word of 10-byte pieces
+  for (int i = 0; i < 10000; ++i) dlugie += "p" + std::to_string(100000000 + i % 5000) + ",";
+  std::string we = "5 3001 1 " + dlugie;
+  for (int i = 0; i < 3000; ++i) we += " w" + std::to_string(i);
+  we += " 2 2 a b w1 " + dlugie + " 2000 2";
+  for (int i = 0; i < 4000; ++i) we += " v" + std::to_string(i % 2500) + (i % 3 ? "" : ",x");
+  we += " 1 3 a b w1 1 1 " + dlugie.substr(0, 50000);
+  wzor::oczekiwane o = wzor::model(we);
+  ASSERT_FALSE(o.blad);
+  wynik w = uruchom(we);
+  EXPECT_EQ(w.wy, o.wy);
+  EXPECT_EQ(w.status, 0) << w.bl;
+}
+}  // namespace

@@ -42,8 +42,12 @@ const przypadek przypadki[] = {
     {"NUL and high bytes are word bytes", "1 4 1 a\0 a \xff \xfe"s, "4\n", "", 0},
     {"signs and leading zeros", "+1 +002 -0 a b", "0\n", "", 0},
     {"input after the last test case is never read", "1 1 1 a 7 x !!", "1\n", "", 0},
-    {"largest counts", "2147483647 1 1 a", "1\n",
-     "a: test case 2: expected " + N_ + ", found end of input\n", 1},
+    // The counts never set how long the program runs: the input does.
+    {"largest T ends with the input", "2147483647 1 1 a 1 1 b 1 1 c", "1\n1\n1\n",
+     "a: test case 4: expected " + N_ + ", found end of input\n", 1},
+    {"largest N with K zero", "1 2147483647 0", "0\n", "", 0},
+    {"largest N ends with the input", "1 2147483647 1 a b c d e f g h i j", "",
+     "a: test case 1, record 11, word 1: expected a word, found end of input\n", 1},
 
     {"empty input", "", "", "a: expected " + T_ + ", found end of input\n", 1},
     {"blank input", " \n\t", "", "a: expected " + T_ + ", found end of input\n", 1},
