@@ -111,11 +111,13 @@ class czytnik {
       while (i < kon && !bialy(buf[i])) ++i;
       if (i < kon) break;
       // The token runs to the end of what has arrived: keep it and read on.
-      memmove(buf, buf + pocz, kon - pocz);
-      i -= pocz;
-      kon -= pocz;
-      pocz = 0;
-      zmniejsz();
+      if (pocz) {
+        memmove(buf, buf + pocz, kon - pocz);
+        i -= pocz;
+        kon -= pocz;
+        pocz = 0;
+        zmniejsz();
+      }
       if (!dolej()) break;
     }
     p = buf + pocz;
