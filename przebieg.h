@@ -19,20 +19,20 @@ struct binn {
 };
 
 // Adds the keys of every non-empty selection of one record's K words to zbior,
-// unless its full key is there already. Word p is the pieces kaw[od[p]..od[p+1]).
-inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) {
+// unless its full key is there already. Word p is the pieces slowa[od[p]..od[p+1]).
+inline void rozwin(klucze& zbior, const uint32_t* slowa, const size_t* od, int K) {
   if (K <= 0) return;
   // The full-key test: a walk down the trie that adds nothing.
-  if (zbior.znany_pelny(kaw, od[K])) return;
+  if (zbior.znany_pelny(slowa, od[K])) return;
   const klucze::wezel* pelny = nullptr;
   uint32_t w = 0;
   for (size_t i = 0; i < od[K]; ++i) {
-    pelny = zbior.znajdz(w, kaw[i]);
+    pelny = zbior.znajdz(w, slowa[i]);
     if (!pelny) break;
     w = pelny->id & klucze::NUMER;
   }
   if (pelny && (pelny->id & klucze::KLUCZ)) {
-    zbior.zapamietaj_pelny(kaw, od[K]);
+    zbior.zapamietaj_pelny(slowa, od[K]);
     return;
   }
 
@@ -52,7 +52,7 @@ inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) 
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) biezacy[i] = klucz[wybor.v];
     for (size_t j = od[p]; j < od[p + 1]; ++j) {
-      const uint32_t kawalek = kaw[j];
+      const uint32_t kawalek = slowa[j];
       for (unsigned i = 0; i < n; ++i) {
         skroty[i] = zbior.skrot_wezla(biezacy[i], kawalek);
         if (i < ZAWCZASU) zbior.przygotuj(skroty[i]);
@@ -68,7 +68,7 @@ inline void rozwin(klucze& zbior, const uint32_t* kaw, const size_t* od, int K) 
     wybor = binn();
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) klucz[wybor.v | 1u << (9 - s)] = biezacy[i];
   }
-  zbior.zapamietaj_pelny(kaw, od[K]);  // the last selection made was the full key
+  zbior.zapamietaj_pelny(slowa, od[K]);  // the last selection made was the full key
 }
 
 #define CALKOWITA "a whole number from -2147483648 to 2147483647"
@@ -99,18 +99,18 @@ inline int liczba(czytnik& we, int nr, const char* co, long long od, long long d
 inline void przebieg(klucze& zbior, int we, int wy) {
   czytnik in(we);
   int T = liczba(in, 0, "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
-  std::vector<uint32_t> kaw;  // the current record's piece numbers, word after word
+  std::vector<uint32_t> slowa;  // the current record's words, as runs of piece numbers
   for (int i = 0; i < T; ++i) {
     const int nr = i + 1;
     try {
       zbior.wyczysc();
-      if (kaw.capacity() > 4096) std::vector<uint32_t>().swap(kaw);  // a record of many pieces is gone
+      if (slowa.capacity() > 4096) std::vector<uint32_t>().swap(slowa);  // a record of many pieces is gone
       int N = liczba(in, nr, "N, the number of records (" CALKOWITA ")", INT_MIN, INT_MAX);
       int K = liczba(in, nr, "K, the number of words per record (0 to 10)", 0, 10);
       for (int r = 0; K > 0 && r < N; ++r) {
         size_t od[11];
         od[0] = 0;
-        kaw.clear();
+        slowa.clear();
         for (int s = 0; s < K; ++s) {
           const char* p;
           size_t n;
@@ -120,14 +120,14 @@ inline void przebieg(klucze& zbior, int we, int wy) {
           for (const char* e = p + n;;) {
             const char* c = p;
             while (c < e && *c != ',') ++c;  // words are short: a call to memchr costs more
-            kaw.push_back(zbior.kaw.numer(p, size_t(c - p)));
+            slowa.push_back(zbior.kaw.numer(p, size_t(c - p)));
             if (c == e) break;
             p = c + 1;
           }
-          od[s + 1] = kaw.size();
+          od[s + 1] = slowa.size();
         }
         zbior.przyrost = r ? double(N) / r : 1;
-        rozwin(zbior, kaw.data(), od, K);
+        rozwin(zbior, slowa.data(), od, K);
       }
       wypisz(wy, zbior.ile());
     } catch (const std::bad_alloc&) {

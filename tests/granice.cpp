@@ -104,9 +104,10 @@ long long instrukcje(const std::string& we) {
   return n;
 }
 
-// Words whose SipHash under a fixed key all land in the same 64 of 65536
-// slots would make a table probed by that hash quadratic. Keyed afresh per
-// run, they cost what as many ordinary words cost.
+// Words whose SipHash under a fixed key agrees in its low 16 bits, the bits
+// that pick a slot, to within 64 would pile into one run of a table probed by
+// that hash and make it quadratic. Keyed afresh per run, they cost what as
+// many ordinary words cost.
 TEST(Granice, SlowaZderzajaceSie) {
   if (POD_SANITIZEREM || system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs valgrind";
   const int n = 20000;
