@@ -1,6 +1,7 @@
 // The real program against the model on many random inputs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,20 @@ std::string wejscie(losowe& los) {
   s += std::to_string(T);
   for (unsigned c = 0; c < T; ++c) {
     int K = int(los(11));
-    int N = K == 10 ? int(los(4)) : int(los(12)) - 2;
+    int N = K == 10 ? int(los(5)) : int(los(12)) - 2;
     s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
-    std::vector<std::string> poprzednie;
-    for (int r = 0; r < N; ++r)
+    std::vector<std::string> slowa;  // every word so far, record after record
+    for (int r = 0; r < N; ++r) {
+      // Now and then a whole earlier record again; otherwise often earlier words.
+      size_t wzor = r && los(3) == 0 ? size_t(K) * los(unsigned(r)) : SIZE_MAX;
       for (int p = 0; p < K; ++p) {
-        // Often a word from earlier, so that whole records repeat too.
-        std::string w = !poprzednie.empty() && los(2) ? poprzednie[los(unsigned(poprzednie.size()))] : slowo(los);
-        poprzednie.push_back(w);
+        std::string w = wzor != SIZE_MAX            ? slowa[wzor + size_t(p)]
+                        : !slowa.empty() && los(2) ? slowa[los(unsigned(slowa.size()))]
+                                                   : slowo(los);
+        slowa.push_back(w);
         s += odstep(los) + w;
       }
+    }
   }
   return s;
 }
