@@ -32,7 +32,7 @@ TEST(Granice, SlowoStuMegabajtow) {
   EXPECT_EQ(w.wy, "1\n1\n");
   EXPECT_EQ(w.status, 0);
   // The word in the input buffer and once more as a key; not a multiple of it.
-  EXPECT_LT(w.szczyt_kb - spoczynek(), 2.4 * 100 * MB / 1024);
+  EXPECT_LT(w.szczyt_kb - spoczynek(), 2.2 * 100 * MB / 1024);
 }
 
 TEST(Granice, DziesiecSlowPoDziesiecMegabajtow) {
@@ -53,7 +53,7 @@ TEST(Granice, MilionPrzypadkow) {
   ASSERT_EQ(w.status, 0);
   ASSERT_EQ(w.wy.size(), 2000000u);
   EXPECT_EQ(w.wy.substr(0, 8), "2\n3\n2\n3\n");
-  EXPECT_LT(w.szczyt_kb - spoczynek(), 4 * 1024);  // the input is 8 MB; nothing of it stays
+  EXPECT_LT(w.szczyt_kb - spoczynek(), 1024);  // the input is 8 MB; nothing of it stays
 }
 
 // Under an address-space limit below what the second test case needs: the

@@ -1,7 +1,6 @@
 #include "uruchom.h"
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +24,7 @@ std::string przeczytaj(int fd) {
 }  // namespace
 
 wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku) {
-  int fin = pamiec("we"), fout = pamiec("wy"), ferr = pamiec("bl");
+  int fin = pamiec("we"), fout = pamiec("wy"), ferr = pamiec("bl"), fszczyt = pamiec("szczyt");
   for (size_t i = 0; i < we.size();) {
     ssize_t r = write(fin, we.data() + i, we.size() - i);
     if (r <= 0) throw std::runtime_error("write to memfd");
@@ -37,15 +36,15 @@ wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku) {
     dup2(fin, 0);
     dup2(fout, 1);
     dup2(ferr, 2);
+    dup2(fszczyt, 3);
     if (w_dziecku) w_dziecku();
-    execl(A_BINARY, "a", static_cast<char*>(nullptr));
+    execl(POSREDNIK, "posrednik", A_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fin);
   int st = 0;
-  rusage ru{};
-  wait4(pid, &st, 0, &ru);
-  wynik w{przeczytaj(fout), przeczytaj(ferr), 0, ru.ru_maxrss};
+  waitpid(pid, &st, 0);
+  wynik w{przeczytaj(fout), przeczytaj(ferr), 0, std::stol("0" + przeczytaj(fszczyt))};
   w.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return w;
 }

@@ -6,7 +6,7 @@
 struct wynik {
   std::string wy, bl;  // standard output and standard error
   int status;          // exit status, or 128 + the signal that ended it
-  long szczyt_kb;      // peak resident memory
+  long szczyt_kb;      // its peak resident memory, its own alone
 };
 
 // Runs `a` on input `we`. `w_dziecku`, if given, runs in the child just
