@@ -9,6 +9,9 @@
 #include <cstring>
 #include <new>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // A fault to report: the text of one line of standard error, after "a: ".
 // Kept in a fixed array so that it can be made even when memory has run out.
@@ -107,6 +110,17 @@ class czytnik {
       if (!dolej()) return false;
     }
     size_t i = pocz + 1;
+#ifdef __SSE2__
+    // Most tokens end within 16 bytes: find the end with one load and compare
+    // (the buffer has room for it), walking byte by byte only past that.
+    const size_t zostalo = kon - pocz;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + pocz));
+    const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('\t'));  // '\t'..'\r' become 0..4
+    unsigned biale = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(4)), t),
+                                                             _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
+    if (zostalo < 16) biale &= (1u << zostalo) - 1;  // bytes past kon are not input
+    i = biale ? pocz + unsigned(__builtin_ctz(biale)) : pocz + (zostalo < 16 ? zostalo : 16);
+#endif
     for (;;) {
       while (i < kon && !bialy(buf[i])) ++i;
       if (i < kon) break;
@@ -126,6 +140,23 @@ class czytnik {
     return true;
   }
 };
+
+// The first comma in the token piece [p, e), or e. Like the token, the piece
+// has 16 readable bytes after it, so it is searched 16 bytes at a time.
+inline const char* przecinek(const char* p, const char* e) {
+#ifdef __SSE2__
+  for (; p < e; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
+    if (e - p < 16) m &= (1u << (e - p)) - 1;
+    if (m) return p + __builtin_ctz(m);
+  }
+  return e;
+#else
+  while (p < e && *p != ',') ++p;
+  return p;
+#endif
+}
 
 // Writes the count and a newline, all of it, at once.
 inline void wypisz(int fd, uint64_t x) {

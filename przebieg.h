@@ -118,8 +118,7 @@ inline void przebieg(klucze& zbior, int we, int wy) {
             zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + 1, s + 1);
           // A word followed by its comma is a run of comma-terminated pieces.
           for (const char* e = p + n;;) {
-            const char* c = p;
-            while (c < e && *c != ',') ++c;  // words are short: a call to memchr costs more
+            const char* c = przecinek(p, e);
             slowa.push_back(zbior.kaw.numer(p, size_t(c - p)));
             if (c == e) break;
             p = c + 1;
