@@ -109,7 +109,6 @@ class czytnik {
       zmniejsz();
       if (!dolej()) return false;
     }
-    size_t i = pocz + 1;
 #ifdef __SSE2__
     // Most tokens end within 16 bytes: find the end with one load and compare
     // (the buffer has room for it), walking byte by byte only past that.
@@ -119,7 +118,9 @@ class czytnik {
     unsigned biale = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(4)), t),
                                                              _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
     if (zostalo < 16) biale &= (1u << zostalo) - 1;  // bytes past kon are not input
-    i = biale ? pocz + unsigned(__builtin_ctz(biale)) : pocz + (zostalo < 16 ? zostalo : 16);
+    size_t i = biale ? pocz + unsigned(__builtin_ctz(biale)) : pocz + (zostalo < 16 ? zostalo : 16);
+#else
+    size_t i = pocz + 1;
 #endif
     for (;;) {
       while (i < kon && !bialy(buf[i])) ++i;

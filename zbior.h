@@ -38,7 +38,8 @@ inline char* zarezerwuj(size_t bajty, int ochrona) {
   return a;
 }
 
-// Asks for huge pages where they fit, then has the kernel fill in [od, do_).
+// Asks for huge pages where they fit, then has the kernel fill in the
+// table's pages from byte `od` on.
 inline void zapelnij(char* a, size_t bajty, size_t od) {
   if (bajty >= DUZA) madvise(a, dlugosc(bajty), MADV_HUGEPAGE);
   madvise(a + od, dlugosc(bajty) - od, MADV_POPULATE_WRITE);  // an old kernel refuses: pages then fault in one by one

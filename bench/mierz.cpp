@@ -1,6 +1,8 @@
-// Runs a command with standard input and output on files and prints its
-// wall time in seconds and its peak resident memory in KiB.
-#include <fcntl.h>
+// Runs PROGRAM with everything it inherited and writes its peak resident
+// memory in KiB and its wall time in seconds to descriptor 3. A child's peak
+// counts what it held before exec, so the program is started from a
+// process as small as this one rather than straight from a test or a shell
+// that may hold much more.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -9,25 +11,22 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    fprintf(stderr, "usage: mierz INPUT OUTPUT COMMAND...\n");
-    return 2;
+  if (argc < 2) {
+    fprintf(stderr, "usage: mierz PROGRAM [ARG...] 3>REPORT\n");
+    return 127;
   }
   timespec t0, t1;
   clock_gettime(CLOCK_MONOTONIC, &t0);
   pid_t pid = fork();
   if (pid == 0) {
-    int we = open(argv[1], O_RDONLY), wy = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (we < 0 || wy < 0) _exit(126);
-    dup2(we, 0);
-    dup2(wy, 1);
-    execv(argv[3], argv + 3);
+    close(3);
+    execv(argv[1], argv + 1);
     _exit(127);
   }
-  int st;
+  int st = 0;
   rusage ru{};
-  wait4(pid, &st, 0, &ru);
+  if (pid < 0 || wait4(pid, &st, 0, &ru) != pid) return 127;
   clock_gettime(CLOCK_MONOTONIC, &t1);
-  printf("%.3f %ld\n", double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9, ru.ru_maxrss);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : 1;
+  dprintf(3, "%ld %.3f\n", ru.ru_maxrss, double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }

@@ -20,12 +20,12 @@ for w in "${WORKLOADS[@]}"; do
   build/bench/gen "$w" 1 > "$DIR/in"
   : > "$DIR/a.t"; : > "$DIR/b.t"
   for ((i = 0; i < RUNS; i++)); do
-    build/bench/mierz "$DIR/in" "$DIR/a.out" build/a >> "$DIR/a.t"
-    build/bench/mierz "$DIR/in" "$DIR/b.out" build/bench/baseline >> "$DIR/b.t"
+    build/bench/mierz build/a < "$DIR/in" > "$DIR/a.out" 3>> "$DIR/a.t"
+    build/bench/mierz build/bench/baseline < "$DIR/in" > "$DIR/b.out" 3>> "$DIR/b.t"
     cmp -s "$DIR/a.out" "$DIR/b.out" || { echo "outputs differ on $w" >&2; exit 1; }
   done
-  at=$(cut -d' ' -f1 "$DIR/a.t" | mediana); bt=$(cut -d' ' -f1 "$DIR/b.t" | mediana)
-  am=$(cut -d' ' -f2 "$DIR/a.t" | mediana); bm=$(cut -d' ' -f2 "$DIR/b.t" | mediana)
+  am=$(cut -d' ' -f1 "$DIR/a.t" | mediana); bm=$(cut -d' ' -f1 "$DIR/b.t" | mediana)
+  at=$(cut -d' ' -f2 "$DIR/a.t" | mediana); bt=$(cut -d' ' -f2 "$DIR/b.t" | mediana)
   klucze=$(sort -n "$DIR/a.out" | tail -1)  # the most keys held at once
   mb=$(( $(stat -c %s "$DIR/in") / 1000000 ))
   awk -v w="$w" -v mb="$mb" -v k="$klucze" -v at="$at" -v bt="$bt" -v am="$am" -v bm="$bm" 'BEGIN {

@@ -38,12 +38,13 @@ wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku) {
     dup2(ferr, 2);
     dup2(fszczyt, 3);
     if (w_dziecku) w_dziecku();
-    execl(POSREDNIK, "posrednik", A_BINARY, static_cast<char*>(nullptr));
+    execl(MIERZ, "mierz", A_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fin);
   int st = 0;
   waitpid(pid, &st, 0);
+  // mierz's report starts with the peak, in KiB.
   wynik w{przeczytaj(fout), przeczytaj(ferr), 0, std::stol("0" + przeczytaj(fszczyt))};
   w.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return w;
