@@ -142,23 +142,6 @@ class czytnik {
   }
 };
 
-// The first comma in the token piece [p, e), or e. Like the token, the piece
-// has 16 readable bytes after it, so it is searched 16 bytes at a time.
-inline const char* przecinek(const char* p, const char* e) {
-#ifdef __SSE2__
-  for (; p < e; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
-    if (e - p < 16) m &= (1u << (e - p)) - 1;
-    if (m) return p + __builtin_ctz(m);
-  }
-  return e;
-#else
-  while (p < e && *p != ',') ++p;
-  return p;
-#endif
-}
-
 // Writes the count and a newline, all of it, at once.
 inline void wypisz(int fd, uint64_t x) {
   char b[24];

@@ -54,18 +54,19 @@ inline uint64_t ziarno() {
   return rozsiej(stan);
 }
 
-// Simple tabulation hashing of a 64-bit value: one random table per byte.
-// Unlike multiply-shift, it keeps linear probing at constant expected cost
-// even on dense runs of small integers, which is what node numbers are.
-struct tabulacja {
-  uint64_t t[8][256];
-  explicit tabulacja(uint64_t stan) {
-    for (auto& wiersz : t)
-      for (auto& x : wiersz) x = rozsiej(stan);
-  }
-  uint64_t operator()(uint64_t x) const {
-    uint64_t h = 0;
-    for (int i = 0; i < 8; ++i, x >>= 8) h ^= t[i][x & 255];
-    return h;
-  }
-};
+// Arithmetic modulo the Mersenne prime 2^61 - 1, for hashes of key texts
+// that compose: H(xy) = H(x) * B^|y| + H(y), |y| counted in pieces.
+constexpr uint64_t M61 = (uint64_t(1) << 61) - 1;
+
+// x reduced below M61.
+inline uint64_t m61(uint64_t x) {
+  x = (x & M61) + (x >> 61);
+  return x >= M61 ? x - M61 : x;
+}
+
+// a * b + c modulo M61, for a, b, c below M61.
+inline uint64_t m61_mnoz_dodaj(uint64_t a, uint64_t b, uint64_t c) {
+  unsigned __int128 p = (unsigned __int128)a * b + c;
+  uint64_t x = (uint64_t(p) & M61) + uint64_t(p >> 61);  // below 2^62
+  return x >= M61 ? x - M61 : x;
+}

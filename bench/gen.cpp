@@ -55,7 +55,7 @@ static void przypadek(long N, int K, const std::string* slownik, uint64_t V, boo
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    fprintf(stderr, "usage: gen wide|repeats|many|long|commas|skewed SEED\n");
+    fprintf(stderr, "usage: gen wide|repeats|many|long|commas|skewed|csv|run|pieces|few SEED\n");
     return 2;
   }
   std::string ksztalt = argv[1];
@@ -93,6 +93,35 @@ int main(int argc, char** argv) {
   } else if (ksztalt == "skewed") {
     puts("1");
     przypadek(200000, 6, slownik(100000, 0, 4), 100000, true);
+  } else if (ksztalt == "csv") {
+    // CSV-like rows: every word 3 to 6 numeric fields.
+    const uint64_t V = 20000;
+    std::string* s = new std::string[V];
+    for (uint64_t i = 0; i < V; ++i) {
+      int n = 3 + int(los() % 4);
+      for (int k = 0; k < n; ++k) s[i] += (k ? "," : "") + std::to_string(los() % 1000);
+    }
+    puts("1");
+    przypadek(5000, 10, s, V, false);
+  } else if (ksztalt == "run") {
+    // One word of ten million commas: ten million and one empty pieces.
+    puts("1\n1 1");
+    std::string w(10000000, ',');
+    puts(w.c_str());
+  } else if (ksztalt == "pieces") {
+    // A few words of tens of thousands of one-byte pieces each.
+    const uint64_t V = 4;
+    std::string* s = new std::string[V];
+    for (uint64_t i = 0; i < V; ++i) {
+      int n = 20000 + int(los() % 20001);
+      s[i].reserve(2 * size_t(n));
+      for (int k = 0; k < n; ++k) s[i] += std::string(k ? "," : "") + char('a' + los() % 26);
+    }
+    puts("1");
+    przypadek(12, 10, s, V, false);
+  } else if (ksztalt == "few") {
+    puts("1");
+    przypadek(2000000, 3, slownik(50, 0, 4), 50, false);
   } else {
     fprintf(stderr, "gen: unknown shape %s\n", argv[1]);
     return 2;

@@ -7,7 +7,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target a baseline gen mierz >/dev/null
 RUNS=${1:-3}
 shift || true
-WORKLOADS=("${@:-wide repeats many long commas skewed}")
+WORKLOADS=("${@:-wide repeats many long commas skewed csv run pieces few}")
 WORKLOADS=(${WORKLOADS[*]})
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT

@@ -1,0 +1,92 @@
+// Memory for the large tables: straight from the kernel, grown in place.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+// calloc that fails the way std containers do, so one handler covers both.
+inline void* zerowe(size_t n, size_t rozmiar) {
+  void* p = calloc(n, rozmiar);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+// Tables from 256 KiB up come straight from mmap and grow by mremap, which
+// moves their pages instead of copying them. From 4 MiB up they sit on 2 MiB
+// boundaries and ask for huge pages, so random probes miss the TLB less.
+constexpr size_t SREDNIA = size_t(256) << 10, DUZA = size_t(4) << 20, STRONA = size_t(2) << 20;
+
+inline size_t do_strony(size_t bajty) { return (bajty + STRONA - 1) & ~(STRONA - 1); }
+inline size_t dlugosc(size_t bajty) { return bajty < DUZA ? bajty : do_strony(bajty); }
+
+// An address range of dlugosc(bajty), aligned for huge pages from DUZA up.
+inline char* zarezerwuj(size_t bajty, int ochrona) {
+  size_t dl = dlugosc(bajty), zapas = bajty < DUZA ? 0 : STRONA;
+  char* p = static_cast<char*>(mmap(nullptr, dl + zapas, ochrona, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  if (!zapas) return p;
+  char* a = reinterpret_cast<char*>(do_strony(reinterpret_cast<uintptr_t>(p)));
+  if (a > p) munmap(p, size_t(a - p));
+  munmap(a + dl, size_t(p + zapas - a));
+  if (bajty >= DUZA) madvise(a, dl, MADV_HUGEPAGE);
+  return a;
+}
+
+// Has the kernel fill in a table's pages from byte `od` on, in one call
+// rather than one page fault at a time. Small tables are filled already.
+inline void zapelnij(void* t, size_t bajty, size_t od) {
+  if (bajty < SREDNIA) return;
+  od = od < SREDNIA ? 0 : dlugosc(od);
+  // An old kernel refuses: the pages then fault in one by one.
+  madvise(static_cast<char*>(t) + od, dlugosc(bajty) - od, MADV_POPULATE_WRITE);
+}
+
+// Zero-filled memory for a table of the given size, its pages filled in;
+// give it back with oddaj.
+inline void* tablica(size_t bajty) {
+  if (bajty < SREDNIA) return zerowe(bajty, 1);
+  char* a = zarezerwuj(bajty, PROT_READ | PROT_WRITE);
+  zapelnij(a, bajty, 0);
+  return a;
+}
+
+// The table t grown from `stare` to `nowe` bytes, contents kept, the rest
+// zero. The new pages are only reserved: they cost memory once touched.
+inline void* powieksz(void* t, size_t stare, size_t nowe) {
+  if (nowe < SREDNIA) {
+    char* n = static_cast<char*>(realloc(t, nowe));
+    if (!n) throw std::bad_alloc();
+    memset(n + stare, 0, nowe - stare);
+    return n;
+  }
+  if (stare < SREDNIA) {
+    void* n = zarezerwuj(nowe, PROT_READ | PROT_WRITE);
+    memcpy(n, t, stare);
+    free(t);
+    return n;
+  }
+  char* cel = zarezerwuj(nowe, PROT_NONE);
+  void* n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE | MREMAP_FIXED, cel);
+  if (n == MAP_FAILED) {
+    munmap(cel, dlugosc(nowe));
+    throw std::bad_alloc();
+  }
+  if (nowe >= DUZA) madvise(n, dlugosc(nowe), MADV_HUGEPAGE);  // the moved pages keep their old advice
+  return n;
+}
+
+inline void oddaj(void* t, size_t bajty) {
+  if (bajty < SREDNIA)
+    free(t);
+  else
+    munmap(t, dlugosc(bajty));
+}
+
+// Smallest power of two, at least 8, whose table keeps n entries at most half full.
+inline size_t na_miare(size_t n) {
+  size_t poj = 8;
+  while (poj < 2 * n) poj *= 2;
+  return poj;
+}

@@ -1,0 +1,186 @@
+// The distinct words of the current test case, numbered 0, 1, ... in order
+// of arrival, each with its bytes and the hash of its text in a key.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include "pamiec.h"
+#include "skrot.h"
+
+// The first comma in [p, e), or e. p[0..e-p+16) must be readable, so that it
+// is searched 16 bytes at a time.
+inline const char* przecinek(const char* p, const char* e) {
+#ifdef __SSE2__
+  for (; p < e; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
+    if (e - p < 16) m &= (1u << (e - p)) - 1;
+    if (m) return p + __builtin_ctz(m);
+  }
+  return e;
+#else
+  while (p < e && *p != ',') ++p;
+  return p;
+#endif
+}
+
+class slownik {
+ public:
+  // A word in a key is the word and its comma: a run of comma-terminated
+  // pieces. h is the polynomial hash of that run, sum of sip(piece i) *
+  // B^(m-1-i) modulo M61, and mnoznik is B^m, so that a key's hash extends
+  // by a word in one step, whatever the word's length or number of pieces.
+  struct slowo {
+    size_t od, dl;       // its bytes, comma included: tekst[od..od+dl)
+    uint64_t sip;        // SipHash of its bytes, which finds it here
+    uint64_t h, mnoznik;
+  };
+
+  explicit slownik(uint64_t ziarno) {
+    k0 = rozsiej(ziarno);
+    k1 = rozsiej(ziarno);
+    B = 2 + rozsiej(ziarno) % (M61 - 2);
+    mieszaj = rozsiej(ziarno) | 1;
+    pusty = m61(sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(""), 0));
+    rozszerz(8);
+    tekst_ = static_cast<char*>(zerowe(pojemnosc = 4096, 1));
+    podreczne = static_cast<skrytka*>(zerowe(size_t(1) << SKRYTKA_BITY, sizeof(skrytka)));
+  }
+  ~slownik() { free(tekst_); free(sloty); free(podreczne); }
+  slownik(const slownik&) = delete;
+  slownik& operator=(const slownik&) = delete;
+
+  const slowo& operator[](uint32_t nr) const { return lista[nr]; }
+  const char* tekst(const slowo& s) const { return tekst_ + s.od; }
+
+  // The number of the word p[0..n), given a new number if it is new.
+  // p[0..n+16) must be readable: short words are loaded 16 bytes at a time.
+  uint32_t numer(const char* p, size_t n) {
+    skrytka* s = nullptr;
+    uint64_t a = 0, b = 0;
+    if (n <= 16) {
+      memcpy(&a, p, 8);
+      memcpy(&b, p + 8, 8);
+      if (n < 16) b = n <= 8 ? 0 : b & (~0ULL >> (128 - 8 * n));
+      if (n < 8) a = n ? a & (~0ULL >> (64 - 8 * n)) : 0;
+      s = &podreczne[((a ^ (b * 0x9e3779b97f4a7c15ULL) ^ n) * mieszaj) >> (64 - SKRYTKA_BITY)];
+      if (s->pokolenie == pokolenie && s->a == a && s->b == b && s->dl == n) return s->nr;
+    }
+    uint32_t nr = wpisz(p, n);
+    if (s) *s = {a, b, pokolenie, uint32_t(n), nr};
+    return nr;
+  }
+
+  // Forgets every word, at a cost in proportion to how many there were.
+  void wyczysc() {
+    if (lista.empty()) return;
+    ++pokolenie;
+    size_t poj = na_miare(lista.size());
+    if (lista.capacity() > 2 * lista.size() && lista.capacity() > 1024)
+      std::vector<slowo>().swap(lista);  // room for what this test case held, no more
+    else
+      lista.clear();
+    if (pojemnosc > 2 * zajete && pojemnosc > 4096) {
+      size_t dl = zajete > 4096 ? zajete : 4096;
+      if (char* mniejszy = static_cast<char*>(realloc(tekst_, dl))) {
+        tekst_ = mniejszy;
+        pojemnosc = dl;
+      }
+    }
+    zajete = 0;
+    if (maska + 1 > 2 * poj)
+      rozszerz(poj);
+    else
+      memset(sloty, 0, (maska + 1) * sizeof *sloty);
+  }
+
+ private:
+  std::vector<slowo> lista;  // by number
+  char* tekst_ = nullptr;    // every word's bytes and comma, back to back
+  size_t zajete = 0, pojemnosc = 0;
+  uint32_t* sloty = nullptr;  // linear probing by sip, at most half full: number + 1, or 0 if empty
+  size_t maska = 0;
+  uint64_t k0, k1;    // this run's SipHash key
+  uint64_t B;         // this run's base for the hashes of texts
+  uint64_t pusty;     // the hash of the empty piece, which runs of commas repeat
+  uint64_t mieszaj;   // odd multiplier that spreads short words over the cache
+
+  // A direct-mapped cache in front of it all for words of up to 16 bytes,
+  // which spares most words their SipHash. A conflict only costs a miss, so
+  // its cheap index needs no protection. Entries of earlier test cases are
+  // told apart by the test case's generation rather than cleared.
+  struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
+  static constexpr int SKRYTKA_BITY = 11;
+  skrytka* podreczne = nullptr;
+  uint64_t pokolenie = 1;
+
+  void rozszerz(size_t poj) {
+    uint32_t* nowe = static_cast<uint32_t*>(zerowe(poj, sizeof *nowe));
+    free(sloty);
+    sloty = nowe;
+    maska = poj - 1;
+    for (size_t i = 0; i < lista.size(); ++i) {
+      size_t j = lista[i].sip & maska;
+      while (sloty[j]) j = (j + 1) & maska;
+      sloty[j] = uint32_t(i + 1);
+    }
+  }
+
+  uint32_t wpisz(const char* p, size_t n) {
+    const uint64_t s = sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(p), n);
+    size_t j = s & maska;
+    for (; sloty[j]; j = (j + 1) & maska) {
+      const slowo& w = lista[sloty[j] - 1];
+      if (w.sip == s && w.dl == n + 1 && memcmp(tekst_ + w.od, p, n) == 0) return sloty[j] - 1;
+    }
+    if (lista.size() == UINT32_MAX) throw std::length_error("more than 4294967295 distinct words");
+    if (zajete + n + 1 > pojemnosc) {
+      size_t poj = pojemnosc;
+      while (poj < zajete + n + 1) poj *= 2;
+      char* nowy = static_cast<char*>(realloc(tekst_, poj));
+      if (!nowy) throw std::bad_alloc();
+      tekst_ = nowy;
+      pojemnosc = poj;
+    }
+    memcpy(tekst_ + zajete, p, n);
+    tekst_[zajete + n] = ',';
+    slowo w{zajete, n + 1, s, 0, 0};
+    policz(w, p, n);
+    lista.push_back(w);
+    zajete += n + 1;
+    uint32_t nr = uint32_t(lista.size() - 1);
+    if (2 * lista.size() > maska + 1)
+      rozszerz(2 * (maska + 1));
+    else
+      sloty[j] = nr + 1;
+    return nr;
+  }
+
+  // The word's hash in a key, piece by piece. A word of one piece hashes as
+  // that piece, whose SipHash is the word's own.
+  void policz(slowo& w, const char* p, size_t n) {
+    const char* e = p + n;
+    const char* c = przecinek(p, e);
+    if (c == e) {
+      w.h = m61(w.sip);
+      w.mnoznik = B;
+      return;
+    }
+    uint64_t h = 0, m = 1;
+    for (;;) {
+      const uint64_t k = c == p ? pusty : m61(sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(p), size_t(c - p)));
+      h = m61_mnoz_dodaj(h, B, k);
+      m = m61_mnoz_dodaj(m, B, 0);
+      if (c == e) break;
+      p = c + 1;
+      c = przecinek(p, e);
+    }
+    w.h = h;
+    w.mnoznik = m;
+  }
+};
