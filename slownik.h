@@ -45,8 +45,11 @@ class slownik {
     k0 = rozsiej(ziarno);
     k1 = rozsiej(ziarno);
     B = 2 + rozsiej(ziarno) % (M61 - 2);
+#ifdef SLABY_SKROT
+    B = 1;
+#endif
     mieszaj = rozsiej(ziarno) | 1;
-    pusty = m61(sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(""), 0));
+    pusty = kawalek(sip_("", 0));
     rozszerz(8);
     tekst_ = static_cast<char*>(zerowe(pojemnosc = 4096, 1));
     podreczne = static_cast<skrytka*>(zerowe(size_t(1) << SKRYTKA_BITY, sizeof(skrytka)));
@@ -132,7 +135,7 @@ class slownik {
   }
 
   uint32_t wpisz(const char* p, size_t n) {
-    const uint64_t s = sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(p), n);
+    const uint64_t s = sip_(p, n);
     size_t j = s & maska;
     for (; sloty[j]; j = (j + 1) & maska) {
       const slowo& w = lista[sloty[j] - 1];
@@ -161,19 +164,34 @@ class slownik {
     return nr;
   }
 
-  // The word's hash in a key, piece by piece. A word of one piece hashes as
-  // that piece, whose SipHash is the word's own.
+  uint64_t sip_(const char* p, size_t n) const {
+    return sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(p), n);
+  }
+
+  // The hash of a piece whose SipHash is s, below M61.
+  static uint64_t kawalek(uint64_t s) {
+#ifdef SLABY_SKROT
+    // A test build: every piece hashes alike and B is 1, so a text's hash is
+    // its number of pieces, and only comparing texts tells keys apart.
+    (void)s;
+    return 1;
+#else
+    return m61(s);
+#endif
+  }
+
+  // The word's hash in a key, piece by piece.
   void policz(slowo& w, const char* p, size_t n) {
     const char* e = p + n;
     const char* c = przecinek(p, e);
     if (c == e) {
-      w.h = m61(w.sip);
+      w.h = kawalek(w.sip);  // a word of one piece: its SipHash is the piece's
       w.mnoznik = B;
       return;
     }
     uint64_t h = 0, m = 1;
     for (;;) {
-      const uint64_t k = c == p ? pusty : m61(sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(p), size_t(c - p)));
+      const uint64_t k = c == p ? pusty : kawalek(sip_(p, size_t(c - p)));
       h = m61_mnoz_dodaj(h, B, k);
       m = m61_mnoz_dodaj(m, B, 0);
       if (c == e) break;

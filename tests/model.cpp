@@ -101,3 +101,79 @@ TEST(Model, DuzeMiedzyMalymi) {
   EXPECT_EQ(w.status, 0) << w.bl;
 }
 }  // namespace
+
+namespace {
+// Records cut from a few texts of many comma-terminated pieces, each record at
+// other commas, so that different selections and different splits of the
+// same words spell one key: `a,b c` against `a b,c`, long runs of commas,
+// empty pieces. Now and then a record of ordinary words.
+std::string podzialy(losowe& los, int T, int N_max, int dl_max) {
+  static const char* const kawalki[] = {"", "", "a", "b", "ab", "\xff"};
+  std::string s = std::to_string(T);
+  for (int c = 0; c < T; ++c) {
+    int K = int(los(11)), N = int(los(unsigned(N_max) + 1));
+    std::vector<std::vector<std::string>> teksty(1 + los(4));
+    for (auto& t : teksty) {
+      size_t m = size_t(K) + los(unsigned(dl_max));
+      bool przecinki = los(4) == 0;  // a long run of commas
+      for (size_t i = 0; i < m; ++i) t.push_back(przecinki ? "" : kawalki[los(6)]);
+    }
+    s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
+    for (int r = 0; r < N; ++r) {
+      const auto& t = teksty[los(unsigned(teksty.size()))];
+      // K-1 distinct cuts among the m-1 commas inside the text.
+      std::vector<bool> ciecie(t.size(), false);
+      for (int k = 1; k < K;) {
+        size_t i = 1 + los(unsigned(t.size() - 1));
+        if (!ciecie[i]) ciecie[i] = true, ++k;
+      }
+      if (K > 0 && los(5) == 0) {  // ordinary words instead
+        for (int p = 0; p < K; ++p) s += odstep(los) + std::string(1, "ab"[los(2)]);
+        continue;
+      }
+      std::vector<std::string> slowa;
+      for (size_t i = 0; K > 0 && i < t.size(); ++i) {
+        if (i == 0 || ciecie[i])
+          slowa.push_back(t[i]);
+        else
+          slowa.back() += "," + t[i];
+      }
+      for (auto& w : slowa) s += odstep(los) + (w.empty() ? "," : w);  // a word of one empty piece cannot be written
+    }
+  }
+  return s;
+}
+
+void zgodne_z_wzorem(const std::string& we, const char* program, const std::string& opis) {
+  wzor::oczekiwane o = wzor::model(we);
+  ASSERT_FALSE(o.blad) << opis;
+  wynik w = uruchom(we, {}, program);
+  ASSERT_EQ(w.wy, o.wy) << opis << ": " << w.bl;
+  ASSERT_EQ(w.status, 0) << opis << ": " << w.bl;
+}
+
+TEST(Model, PodzialyTegoSamegoTekstu) {
+  for (unsigned z = 1; z <= 200; ++z) {
+    losowe los(z + 5000);
+    zgodne_z_wzorem(podzialy(los, 1 + int(los(4)), 12, 40), A_BINARY, "seed " + std::to_string(z));
+  }
+}
+
+// Enough records of long split texts that every table grows many times over.
+TEST(Model, PodzialyWDuzychTablicach) {
+  for (unsigned z = 1; z <= 3; ++z) {
+    losowe los(z + 7000);
+    zgodne_z_wzorem(podzialy(los, 2, 3000, 400), A_BINARY, "seed " + std::to_string(z));
+  }
+}
+
+// A build whose hash gives every text of as many pieces the same value: only
+// comparing texts can tell its keys apart, so its counts must still be exact.
+TEST(Model, SlabySkrotLiczyDokladnie) {
+  for (unsigned z = 1; z <= 100; ++z) {
+    losowe los(z + 9000);
+    zgodne_z_wzorem(podzialy(los, 1 + int(los(4)), 12, 40), A_SLABY, "split seed " + std::to_string(z));
+    zgodne_z_wzorem(wejscie(los), A_SLABY, "seed " + std::to_string(z));
+  }
+}
+}  // namespace

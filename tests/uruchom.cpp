@@ -23,7 +23,7 @@ std::string przeczytaj(int fd) {
 }
 }  // namespace
 
-wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku) {
+wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku, const char* program) {
   int fin = pamiec("we"), fout = pamiec("wy"), ferr = pamiec("bl"), fszczyt = pamiec("szczyt");
   for (size_t i = 0; i < we.size();) {
     ssize_t r = write(fin, we.data() + i, we.size() - i);
@@ -38,7 +38,7 @@ wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku) {
     dup2(ferr, 2);
     dup2(fszczyt, 3);
     if (w_dziecku) w_dziecku();
-    execl(MIERZ, "mierz", A_BINARY, static_cast<char*>(nullptr));
+    execl(MIERZ, "mierz", program, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fin);

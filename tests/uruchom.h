@@ -9,9 +9,9 @@ struct wynik {
   long szczyt_kb;      // its peak resident memory, its own alone
 };
 
-// Runs `a` on input `we`. `w_dziecku`, if given, runs in the child just
-// before exec (to change its limits or descriptors).
-wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku = {});
+// Runs `a` (or another build of it) on input `we`. `w_dziecku`, if given,
+// runs in the child just before exec (to change its limits or descriptors).
+wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku = {}, const char* program = A_BINARY);
 
 // Random tokens, cases and layout, reproducible from the seed.
 struct losowe {
