@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include "czytnik.h"
+#include "rekordy.h"
 #include "zbior.h"
 
 // The selection counter: flag s set means word slot s is chosen. Flag 9 is
@@ -19,9 +20,10 @@ struct binn {
 };
 
 // Adds the keys of every non-empty selection of one record's K words to zbior,
-// unless its full key is there already.
-inline void rozwin(klucze& zbior, const uint32_t* slowa, int K) {
-  if (K <= 0 || zbior.znany(slowa, K)) return;
+// unless its full key, whose hash is h, is there already: then it returns
+// false, having added nothing.
+inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
+  if (K <= 0 || zbior.znany(slowa, K, h)) return false;
 
   // klucz[v]: the key of the selection whose counter reads v (word p is bit
   // K-1-p). A selection ending in word p is a selection of the words before p,
@@ -39,18 +41,20 @@ inline void rozwin(klucze& zbior, const uint32_t* slowa, int K) {
     const slownik::slowo& w = zbior.slowa[slowa[p]];
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
-      skroty[i] = klucze::dalej(klucz[wybor.v].h, w);
       biezacy[i] = klucz[wybor.v];
-      if (i < ZAWCZASU) zbior.przygotuj(skroty[i]);
+      skroty[i] = klucze::dalej(biezacy[i].h, w);
     }
+    // So few selections are found before their slots could arrive.
+    const bool zawczasu = n >= ZAWCZASU;
+    for (unsigned i = 0; zawczasu && i < ZAWCZASU; ++i) zbior.przygotuj(skroty[i]);
     for (unsigned i = 0; i < n; ++i) {
-      if (i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
+      if (zawczasu && i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
       biezacy[i] = zbior.dodaj(biezacy[i], slowa[p], skroty[i]);
     }
     wybor = binn();
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) klucz[wybor.v | 1u << (9 - s)] = biezacy[i];
   }
-  zbior.zapamietaj(slowa, K);  // the last selection made was the full key
+  return true;
 }
 
 #define CALKOWITA "a whole number from -2147483648 to 2147483647"
@@ -80,6 +84,7 @@ inline int liczba(czytnik& we, int nr, const char* co, long long od, long long d
 // malformed input, on a failed read or write, or when memory runs out.
 inline void przebieg(klucze& zbior, int we, int wy) {
   czytnik in(we);
+  rekordy znane(ziarno());  // records of the test case known to add nothing
   int T = liczba(in, 0, "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
   for (int i = 0; i < T; ++i) {
     const int nr = i + 1;
@@ -87,17 +92,38 @@ inline void przebieg(klucze& zbior, int we, int wy) {
       zbior.wyczysc();
       int N = liczba(in, nr, "N, the number of records (" CALKOWITA ")", INT_MIN, INT_MAX);
       int K = liczba(in, nr, "K, the number of words per record (0 to 10)", 0, 10);
-      for (int r = 0; K > 0 && r < N; ++r) {
-        uint32_t slowa[10];  // the record's words, by number
-        for (int s = 0; s < K; ++s) {
-          const char* p;
-          size_t n;
-          if (!in.slowo(p, n))
-            zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + 1, s + 1);
-          slowa[s] = zbior.slowa.numer(p, n);
+      znane.zacznij(K);
+      // Records are read a few at a time, within the test case, so that the
+      // look-ups of their full keys overlap in memory instead of each waiting
+      // for the one before.
+      constexpr int PACZKA = 32;
+      struct rekord { uint32_t slowa[10]; uint64_t r, h; bool znany; } paczka[PACZKA];
+      for (int r = 0; K > 0 && r < N;) {
+        const int ile = N - r < PACZKA ? N - r : PACZKA;
+        for (int b = 0; b < ile; ++b) {
+          for (int s = 0; s < K; ++s) {
+            const char* p;
+            size_t n;
+            if (!in.slowo(p, n))
+              zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + b + 1, s + 1);
+            paczka[b].slowa[s] = zbior.slowa.numer(p, n);
+          }
+          paczka[b].r = znane.skrot(paczka[b].slowa);
+          znane.przygotuj(paczka[b].r);
         }
-        zbior.przyrost = r ? double(N) / r : 1;
-        rozwin(zbior, slowa, K);
+        for (int b = 0; b < ile; ++b) {
+          rekord& e = paczka[b];
+          if ((e.znany = znane.jest(e.slowa, e.r))) continue;
+          e.h = zbior.skrot(e.slowa, K);
+          zbior.przygotuj(e.h);
+        }
+        for (int b = 0; b < ile; ++b, ++r) {
+          if (paczka[b].znany) continue;
+          zbior.przyrost = r ? double(N) / r : 1;
+          // Only a record seen to repeat is remembered: one that never does
+          // would cost memory for nothing.
+          if (!rozwin(zbior, paczka[b].slowa, K, paczka[b].h)) znane.dodaj(paczka[b].slowa, paczka[b].r);
+        }
       }
       wypisz(wy, zbior.ile());
     } catch (const std::bad_alloc&) {

@@ -79,9 +79,12 @@ class slownik {
     return nr;
   }
 
-  // Forgets every word, at a cost in proportion to how many there were.
+  // Makes ready for the next test case. Words are numbered for the keys of
+  // one test case, but their numbers mean nothing to the count, so a few
+  // words are kept: small test cases tend to repeat them, and then find them
+  // in the cache. Many are forgotten, at a cost in proportion to their number.
   void wyczysc() {
-    if (lista.empty()) return;
+    if (lista.size() <= ZOSTAJE && zajete <= 64 * ZOSTAJE) return;
     ++pokolenie;
     size_t poj = na_miare(lista.size());
     if (lista.capacity() > 2 * lista.size() && lista.capacity() > 1024)
@@ -119,6 +122,7 @@ class slownik {
   // told apart by the test case's generation rather than cleared.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
   static constexpr int SKRYTKA_BITY = 11;
+  static constexpr size_t ZOSTAJE = 1024;  // words kept from one test case to the next
   skrytka* podreczne = nullptr;
   uint64_t pokolenie = 1;
 

@@ -19,13 +19,11 @@ class klucze {
 
   explicit klucze(uint64_t ziarno)
       : slowa(rozsiej(ziarno)),
-        mieszaj(rozsiej(ziarno) | 1),
-        pelne(static_cast<pelny*>(zerowe(size_t(2) << PELNE_BITY, sizeof(pelny)))) {
+        mieszaj(rozsiej(ziarno) | 1) {
     for (auto& p : pod) p = {static_cast<slot*>(tablica(8 * sizeof(slot))), 7, 0};
   }
   ~klucze() {
     for (auto& p : pod) oddaj(p.t, (size_t(p.maska) + 1) * sizeof(slot));
-    free(pelne);
   }
   klucze(const klucze&) = delete;
   klucze& operator=(const klucze&) = delete;
@@ -69,30 +67,20 @@ class klucze {
     return {nr, h};
   }
 
-  // Whether the full key of words slowa[0..K) is a key already.
-  bool znany(const uint32_t* slowa_, int K) {
-    if (pelny* e = pamiec_pelnych(slowa_, K); ten(e[0], slowa_, K) || ten(e[1], slowa_, K)) return true;
+  // The hash of the full key of words slowa[0..K).
+  uint64_t skrot(const uint32_t* slowa_, int K) const {
     uint64_t h = 0;
     for (int i = 0; i < K; ++i) h = dalej(h, slowa[slowa_[i]]);
+    return h;
+  }
+
+  // Whether the full key of words slowa[0..K), whose hash is h, is a key already.
+  bool znany(const uint32_t* slowa_, int K, uint64_t h) {
     const miejsce m = gdzie(h);
     const podtablica& p = *m.p;
     for (size_t j = m.g & p.maska; p.t[j].nr; j = (j + 1) & p.maska)
-      if (p.t[j].g == m.g && rowne(p.t[j].nr, 0, slowa_, size_t(K))) {
-        zapamietaj(slowa_, K);
-        return true;
-      }
+      if (p.t[j].g == m.g && rowne(p.t[j].nr, 0, slowa_, size_t(K))) return true;
     return false;
-  }
-
-  // Remembers that the full key of words slowa[0..K) is a key, first in its
-  // pair of entries; the one there before moves second.
-  void zapamietaj(const uint32_t* slowa_, int K) {
-    pelny* e = pamiec_pelnych(slowa_, K);
-    if (ten(e[0], slowa_, K)) return;
-    e[1] = e[0];
-    e[0].pokolenie = pokolenie;
-    e[0].n = uint32_t(K);
-    memcpy(e[0].slowa, slowa_, size_t(K) * sizeof *slowa_);
   }
 
   // Empties the set, at a cost in proportion to what the test case stored.
@@ -109,7 +97,6 @@ class klucze {
       p.ile = 0;
     }
     wez.wyczysc();
-    ++pokolenie;
   }
 
  private:
@@ -171,25 +158,6 @@ class klucze {
     const slownik::slowo& w = slowa[nr];
     p = slowa.tekst(w);
     r = w.dl;
-  }
-
-  // Full keys known to be keys, by their words: a cache with two entries a
-  // set that spares a repeated record its look into the index. Nothing stops
-  // being a key within a test case, so an entry holds until the generation
-  // moves on.
-  struct pelny { uint64_t pokolenie; uint32_t n, slowa[10]; };
-  static constexpr int PELNE_BITY = 11;  // sets
-  pelny* pelne;
-  uint64_t pokolenie = 1;
-
-  bool ten(const pelny& e, const uint32_t* s, int K) const {
-    return e.pokolenie == pokolenie && e.n == uint32_t(K) && memcmp(e.slowa, s, size_t(K) * sizeof *s) == 0;
-  }
-
-  pelny* pamiec_pelnych(const uint32_t* s, int K) const {
-    uint64_t h = uint64_t(K);
-    for (int i = 0; i < K; ++i) h = (h ^ s[i]) * mieszaj;
-    return &pelne[2 * (h >> (64 - PELNE_BITY))];
   }
 
   std::vector<slot> odlozone;  // slots set aside while a sub-table grows

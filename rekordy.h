@@ -1,0 +1,96 @@
+// The records of the current test case whose full key is known to be a key,
+// by their words: a record found here is skipped without a look at the keys.
+// Nothing stops being a key within a test case, so an entry never goes stale.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include "pamiec.h"
+#include "skrot.h"
+
+class rekordy {
+  // Linear probing, at most half full. An entry is K + 1 numbers: a tag
+  // (32 bits of the hash with the lowest set, 0 for an empty entry), then
+  // the record's K words.
+  uint32_t* t = nullptr;
+  size_t maska = 0, ile = 0;
+  int K = 0;
+  uint64_t mieszaj;  // odd; spreads a record's words over the table
+
+  size_t krok() const { return size_t(K) + 1; }
+  uint32_t* wpis(size_t j) const { return t + j * krok(); }
+
+  void przydziel(size_t poj) {
+    t = static_cast<uint32_t*>(tablica(poj * krok() * sizeof *t));
+    maska = poj - 1;
+  }
+  void zwolnij() {
+    if (t) oddaj(t, (maska + 1) * krok() * sizeof *t);
+    t = nullptr;
+  }
+
+ public:
+  explicit rekordy(uint64_t ziarno) : mieszaj(rozsiej(ziarno) | 1) {}
+  ~rekordy() { zwolnij(); }
+  rekordy(const rekordy&) = delete;
+  rekordy& operator=(const rekordy&) = delete;
+
+  // Forgets every record and takes records of K words from now on, at a cost
+  // in proportion to what the last test case stored.
+  void zacznij(int K_) {
+    const size_t poj = na_miare(ile);
+    if (t && K_ == K && maska + 1 <= 2 * poj) {
+      if (ile) memset(t, 0, (maska + 1) * krok() * sizeof *t);
+    } else {
+      zwolnij();
+      K = K_;
+      przydziel(poj);
+    }
+    ile = 0;
+  }
+
+  uint64_t skrot(const uint32_t* s) const {
+    uint64_t h = uint64_t(K);
+    for (int i = 0; i < K; ++i) h = (h ^ s[i]) * mieszaj;
+    return h ^ (h >> 29);
+  }
+
+  void przygotuj(uint64_t h) const { __builtin_prefetch(wpis(h & maska)); }
+
+  // Whether the record of words s[0..K), whose hash is h, is here.
+  bool jest(const uint32_t* s, uint64_t h) const {
+    const uint32_t znak = uint32_t(h >> 32) | 1;
+    for (size_t j = h & maska;; j = (j + 1) & maska) {
+      const uint32_t* e = wpis(j);
+      if (!e[0]) return false;
+      if (e[0] == znak && memcmp(e + 1, s, size_t(K) * sizeof *s) == 0) return true;
+    }
+  }
+
+  // Adds the record of words s[0..K), whose hash is h, if it is not here.
+  void dodaj(const uint32_t* s, uint64_t h) {
+    if (jest(s, h)) return;
+    if (2 * (ile + 1) > maska + 1) rozszerz();
+    const uint32_t znak = uint32_t(h >> 32) | 1;
+    size_t j = h & maska;
+    while (wpis(j)[0]) j = (j + 1) & maska;
+    uint32_t* e = wpis(j);
+    e[0] = znak;
+    memcpy(e + 1, s, size_t(K) * sizeof *s);
+    ++ile;
+  }
+
+ private:
+  void rozszerz() {
+    uint32_t* stare = t;
+    const size_t poj = maska + 1;
+    przydziel(2 * poj);
+    for (size_t i = 0; i < poj; ++i) {
+      const uint32_t* e = stare + i * krok();
+      if (!e[0]) continue;
+      size_t j = skrot(e + 1) & maska;
+      while (wpis(j)[0]) j = (j + 1) & maska;
+      memcpy(wpis(j), e, krok() * sizeof *e);
+    }
+    oddaj(stare, poj * krok() * sizeof *stare);
+  }
+};
