@@ -32,27 +32,22 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
   // steps ahead.
   klucze::klucz klucz[1024];
   klucz[0] = {0, 0};
-  klucze::klucz biezacy[512];  // the selections ending in word p, in counter order
-  uint64_t skroty[512];
+  uint64_t skroty[512];  // the hashes of the selections ending in word p, in counter order
   constexpr unsigned ZAWCZASU = 16;
   for (int p = 0; p < K; ++p) {
-    const int s = 10 - K + p;  // word p's slot: its flag is bit 9-s = K-1-p
-    const unsigned n = 1u << p;
+    const int s = 10 - K + p;                        // word p's slot
+    const unsigned n = 1u << p, nowe = 1u << (9 - s);  // word p's flag, as a counter value
     const slownik::slowo& w = zbior.slowa[slowa[p]];
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
-    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
-      biezacy[i] = klucz[wybor.v];
-      skroty[i] = klucze::dalej(biezacy[i].h, w);
-    }
-    // So few selections are found before their slots could arrive.
+    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) skroty[i] = klucze::dalej(klucz[wybor.v].h, w);
+    // So few selections would be found before their slots could arrive.
     const bool zawczasu = n >= ZAWCZASU;
     for (unsigned i = 0; zawczasu && i < ZAWCZASU; ++i) zbior.przygotuj(skroty[i]);
-    for (unsigned i = 0; i < n; ++i) {
-      if (zawczasu && i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
-      biezacy[i] = zbior.dodaj(biezacy[i], slowa[p], skroty[i]);
-    }
     wybor = binn();
-    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) klucz[wybor.v | 1u << (9 - s)] = biezacy[i];
+    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
+      if (zawczasu && i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
+      klucz[wybor.v | nowe] = zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i]);
+    }
   }
   return true;
 }
