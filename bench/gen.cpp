@@ -54,8 +54,9 @@ static void przypadek(long N, int K, const std::string* slownik, uint64_t V, boo
 }
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: gen wide|repeats|many|long|commas|skewed|csv|run|pieces|few SEED\n");
+  if (argc != 3 && argc != 4) {
+    fprintf(stderr, "usage: gen wide|repeats|many|long|commas|skewed|csv|run|pieces|few SEED [RECORDS]\n"
+                    "RECORDS sets how many records wide has; its vocabulary grows with them\n");
     return 2;
   }
   std::string ksztalt = argv[1];
@@ -66,8 +67,11 @@ int main(int argc, char** argv) {
     return s;
   };
   if (ksztalt == "wide") {
+    // Nearly every selection distinct: a thousand keys per record.
+    const long N = argc == 4 ? atol(argv[3]) : 20000;
+    const uint64_t V = N * 5 / 2 > 50000 ? uint64_t(N) * 5 / 2 : 50000;
     puts("1");
-    przypadek(20000, 10, slownik(50000, 0, 4), 50000, false);
+    przypadek(N, 10, slownik(V, 0, 4), V, false);
   } else if (ksztalt == "repeats") {
     puts("1");
     przypadek(1000000, 10, slownik(2, 0, 4), 2, false);
