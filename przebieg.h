@@ -40,7 +40,7 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
     const slownik::slowo& w = zbior.slowa[slowa[p]];
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) skroty[i] = klucze::dalej(klucz[wybor.v].h, w);
-    // So few selections would be found before their slots could arrive.
+    // Fewer selections are all found before a fetched slot could arrive.
     const bool zawczasu = n >= ZAWCZASU;
     for (unsigned i = 0; zawczasu && i < ZAWCZASU; ++i) zbior.przygotuj(skroty[i]);
     wybor = binn();

@@ -34,7 +34,7 @@ class klucze {
   // set by whoever reads the records, and only a guide for growing tables.
   double przyrost = 1;
 
-  // The hash of key k followed by word w.
+  // The hash of a key whose hash is h followed by word w.
   static uint64_t dalej(uint64_t h, const slownik::slowo& w) { return m61_mnoz_dodaj(h, w.mnoznik, w.h); }
 
   // Fetches the slot where the key of hash h is looked for.
@@ -75,7 +75,7 @@ class klucze {
   }
 
   // Whether the full key of words slowa[0..K), whose hash is h, is a key already.
-  bool znany(const uint32_t* slowa_, int K, uint64_t h) {
+  bool znany(const uint32_t* slowa_, int K, uint64_t h) const {
     const miejsce m = gdzie(h);
     const podtablica& p = *m.p;
     for (size_t j = m.g & p.maska; p.t[j].nr; j = (j + 1) & p.maska)

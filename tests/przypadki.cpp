@@ -36,6 +36,8 @@ const przypadek przypadki[] = {
     {"all ten words alike", "1 1 10 x x x x x x x x x x", "10\n", "", 0},
     {"a full key made by another selection skips the record", "1 2 2 a,b c a b", "3\n", "", 0},
     {"the other way round the record is expanded", "1 2 2 a b a,b c", "5\n", "", 0},
+    {"another split of the same text is the same full key", "1 2 2 a,b c a b,c", "3\n", "", 0},
+    {"splits of one text meet as one key", "1 2 3 a,b c d a b,c,d x", "13\n", "", 0},
     {"a key that is a prefix of another is still new", "1 2 1 a,b a", "2\n", "", 0},
     {"empty pieces", "1 3 1 , ,, ,", "2\n", "", 0},
     {"commas between words and inside them", "1 2 2 , a ,a b", "6\n", "", 0},
