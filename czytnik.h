@@ -54,30 +54,60 @@ inline bool bialy(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r')
 
 class czytnik {
   static constexpr size_t POCZATKOWA = size_t(1) << 16;  // bytes asked of each read()
+  static constexpr size_t ZAPAS = 64;                    // readable bytes past the end of buf
   int fd;
-  char* buf = nullptr;                     // pojemnosc bytes and 16 more, so that any token
-  size_t pojemnosc = 0, pocz = 0, kon = 0;  // can be loaded 16 bytes at a time; unread: buf[pocz..kon)
-  bool koniec = false;                     // read() has reported end of input
+  char* buf = nullptr;                      // pojemnosc bytes and ZAPAS more, so that whitespace is
+  size_t pojemnosc = 0, pocz = 0, kon = 0;  // found 64 bytes at a time; unread: buf[pocz..kon)
+  bool koniec = false;                      // read() has reported end of input
+
+  // Bit i of maska: buf[okno + i] is whitespace, or lies at or past kon,
+  // where what has arrived ends. okno is a multiple of 64, or NIC once what
+  // the mask describes has changed.
+  static constexpr size_t NIC = SIZE_MAX;
+  size_t okno = NIC;
+  uint64_t maska = 0;
+
+  uint64_t biale(size_t od) {
+    if (od == okno) return maska;
+    okno = od;
+    maska = 0;
+#ifdef __SSE2__
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + od + 16 * k));
+      const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('\t'));  // '\t'..'\r' become 0..4
+      const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(4)), t),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+      maska |= uint64_t(unsigned(_mm_movemask_epi8(b))) << (16 * k);
+    }
+#else
+    for (size_t k = 0; k < 64; ++k) maska |= uint64_t(bialy(buf[od + k])) << k;
+#endif
+    if (kon - od < 64) maska |= ~0ULL << (kon - od);
+    return maska;
+  }
+
+  // Room for poj bytes of input and the zapas after them; false, with the
+  // buffer as it was, if there is no memory for it.
+  bool przydziel(size_t poj) {
+    char* nowy = static_cast<char*>(realloc(buf, poj + ZAPAS));
+    if (!nowy) return false;
+    buf = nowy;
+    pojemnosc = poj;
+    memset(buf + poj, 0, ZAPAS);
+    return true;
+  }
 
   // Once a long word is gone, gives its room back.
   void zmniejsz() {
-    if (pojemnosc <= POCZATKOWA || kon > POCZATKOWA / 2) return;
-    if (char* mniejszy = static_cast<char*>(realloc(buf, POCZATKOWA + 16))) {
-      buf = mniejszy;
-      pojemnosc = POCZATKOWA;
-    }
+    if (pojemnosc > POCZATKOWA && kon <= POCZATKOWA / 2) przydziel(POCZATKOWA);
   }
 
   // Appends what read() gives to buf[kon..]; false at end of input.
   bool dolej() {
+    okno = NIC;
     if (koniec) return false;
-    if (kon == pojemnosc) {  // only a word longer than the buffer gets here
-      size_t poj = pojemnosc ? 2 * pojemnosc : POCZATKOWA;
-      char* nowy = static_cast<char*>(realloc(buf, poj + 16));
-      if (!nowy) throw std::bad_alloc();
-      buf = nowy;
-      pojemnosc = poj;
-    }
+    if (kon == pojemnosc && !przydziel(pojemnosc ? 2 * pojemnosc : POCZATKOWA))  // only a long word gets here
+      throw std::bad_alloc();
     for (;;) {
       ssize_t r = read(fd, buf + kon, pojemnosc - kon);
       if (r > 0) {
@@ -103,29 +133,32 @@ class czytnik {
   // byte that ends the token.
   bool slowo(const char*& p, size_t& n) {
     for (;;) {
-      while (pocz < kon && bialy(buf[pocz])) ++pocz;
+      while (pocz < kon) {
+        const uint64_t m = ~biale(pocz & ~size_t(63)) >> (pocz & 63);
+        if (m) {
+          pocz += size_t(__builtin_ctzll(m));
+          break;
+        }
+        pocz = (pocz | 63) + 1;
+      }
       if (pocz < kon) break;
       pocz = kon = 0;
       zmniejsz();
       if (!dolej()) return false;
     }
-#ifdef __SSE2__
-    // Most tokens end within 16 bytes: find the end with one load and compare
-    // (the buffer has room for it), walking byte by byte only past that.
-    const size_t zostalo = kon - pocz;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + pocz));
-    const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('\t'));  // '\t'..'\r' become 0..4
-    unsigned biale = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(4)), t),
-                                                             _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
-    if (zostalo < 16) biale &= (1u << zostalo) - 1;  // bytes past kon are not input
-    size_t i = biale ? pocz + unsigned(__builtin_ctz(biale)) : pocz + (zostalo < 16 ? zostalo : 16);
-#else
     size_t i = pocz + 1;
-#endif
     for (;;) {
-      while (i < kon && !bialy(buf[i])) ++i;
+      while (i < kon) {
+        const uint64_t m = biale(i & ~size_t(63)) >> (i & 63);
+        if (m) {
+          i += size_t(__builtin_ctzll(m));
+          break;
+        }
+        i = (i | 63) + 1;
+      }
       if (i < kon) break;
       // The token runs to the end of what has arrived: keep it and read on.
+      i = kon;
       if (pocz) {
         memmove(buf, buf + pocz, kon - pocz);
         i -= pocz;

@@ -14,9 +14,15 @@ class rekordy {
   uint32_t* t = nullptr;
   size_t maska = 0, ile = 0;
   int K = 0;
-  uint64_t mieszaj;  // odd; spreads a record's words over the table
+  uint32_t klucz[10];  // this run's keys for hashing a record's words in pairs
+  uint64_t mieszaj;    // odd; spreads the sum over the table
 
   size_t krok() const { return size_t(K) + 1; }
+  bool takie_same(const uint32_t* a, const uint32_t* b) const {
+    for (int i = 0; i < K; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   uint32_t* wpis(size_t j) const { return t + j * krok(); }
 
   void przydziel(size_t poj) {
@@ -29,7 +35,10 @@ class rekordy {
   }
 
  public:
-  explicit rekordy(uint64_t ziarno) : mieszaj(rozsiej(ziarno) | 1) {}
+  explicit rekordy(uint64_t ziarno) {
+    for (auto& k : klucz) k = uint32_t(rozsiej(ziarno));
+    mieszaj = rozsiej(ziarno) | 1;
+  }
   ~rekordy() { zwolnij(); }
   rekordy(const rekordy&) = delete;
   rekordy& operator=(const rekordy&) = delete;
@@ -48,10 +57,13 @@ class rekordy {
     ile = 0;
   }
 
+  // NH over the words in pairs: the products do not wait for one another.
   uint64_t skrot(const uint32_t* s) const {
     uint64_t h = uint64_t(K);
-    for (int i = 0; i < K; ++i) h = (h ^ s[i]) * mieszaj;
-    return h ^ (h >> 29);
+    for (int i = 0; i < K; i += 2)
+      h += uint64_t(s[i] + klucz[i]) * uint32_t((i + 1 < K ? s[i + 1] : 0) + klucz[i + 1]);
+    h *= mieszaj;
+    return h ^ (h >> 32);
   }
 
   void przygotuj(uint64_t h) const { __builtin_prefetch(wpis(h & maska)); }
@@ -62,7 +74,7 @@ class rekordy {
     for (size_t j = h & maska;; j = (j + 1) & maska) {
       const uint32_t* e = wpis(j);
       if (!e[0]) return false;
-      if (e[0] == znak && memcmp(e + 1, s, size_t(K) * sizeof *s) == 0) return true;
+      if (e[0] == znak && takie_same(e + 1, s)) return true;
     }
   }
 

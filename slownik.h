@@ -1,6 +1,7 @@
 // The distinct words of the current test case, numbered 0, 1, ... in order
 // of arrival, each with its bytes and the hash of its text in a key.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -28,6 +29,17 @@ inline const char* przecinek(const char* p, const char* e) {
   return p;
 #endif
 }
+
+// MASKI[n]: the bits of a word's first n bytes, n up to 16, among 16 loaded.
+struct maska16 { uint64_t a, b; };
+constexpr std::array<maska16, 17> MASKI = [] {
+  std::array<maska16, 17> m{};
+  for (int n = 0; n <= 16; ++n) {
+    m[size_t(n)].a = n >= 8 ? ~0ULL : n ? ~0ULL >> (64 - 8 * n) : 0;
+    m[size_t(n)].b = n >= 16 ? ~0ULL : n > 8 ? ~0ULL >> (128 - 8 * n) : 0;
+  }
+  return m;
+}();
 
 class slownik {
  public:
@@ -69,9 +81,9 @@ class slownik {
     if (n <= 16) {
       memcpy(&a, p, 8);
       memcpy(&b, p + 8, 8);
-      if (n < 16) b = n <= 8 ? 0 : b & (~0ULL >> (128 - 8 * n));
-      if (n < 8) a = n ? a & (~0ULL >> (64 - 8 * n)) : 0;
-      s = &podreczne[((a ^ (b * 0x9e3779b97f4a7c15ULL) ^ n) * mieszaj) >> (64 - SKRYTKA_BITY)];
+      a &= MASKI[n].a;
+      b &= MASKI[n].b;
+      s = &podreczne[(((a ^ n) * mieszaj) ^ (b * 0x9e3779b97f4a7c15ULL)) >> (64 - SKRYTKA_BITY)];
       if (s->pokolenie == pokolenie && s->a == a && s->b == b && s->dl == n) return s->nr;
     }
     uint32_t nr = wpisz(p, n);
