@@ -58,7 +58,7 @@ class klucze {
         return {s.nr, h};
     }
     const uint32_t nr = wez.dodaj(k.nr, slowo);
-    if (4 * (p.ile + 1) > 3 * (size_t(p.maska) + 1)) {  // keep each sub-table at most 3/4 full
+    if (pelna(p)) {
       powieksz_pod(p);
       for (j = m.g & p.maska; p.t[j].nr; j = (j + 1) & p.maska) {}
     }
@@ -111,6 +111,15 @@ class klucze {
   static constexpr int BITY = 5;  // 32 sub-tables
   podtablica pod[1 << BITY];
   uint64_t mieszaj;  // odd; spreads a hash's bits over the index
+
+  // Whether the sub-table must grow before it takes one more key. It is kept
+  // at most 3/4 full, unless the records still to come are expected to leave
+  // it under 0.85 full: then it waits, up to 7/8, for a doubling that would
+  // most likely never be needed, and whose room would only cost memory.
+  bool pelna(const podtablica& p) const {
+    const double po = double(p.ile) + 1, C = double(p.maska) + 1;
+    return 4 * po > 3 * C && (8 * po > 7 * C || po * przyrost > 0.85 * C);
+  }
 
   struct miejsce { podtablica* p; uint32_t g; };
   miejsce gdzie(uint64_t h) const {
