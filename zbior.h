@@ -117,8 +117,8 @@ class klucze {
   // it under 0.85 full: then it waits, up to 7/8, for a doubling that would
   // most likely never be needed, and whose room would only cost memory.
   bool pelna(const podtablica& p) const {
-    const double po = double(p.ile) + 1, C = double(p.maska) + 1;
-    return 4 * po > 3 * C && (8 * po > 7 * C || po * przyrost > 0.85 * C);
+    const size_t po = size_t(p.ile) + 1, C = size_t(p.maska) + 1;
+    return 4 * po > 3 * C && (8 * po > 7 * C || double(po) * przyrost > 0.85 * double(C));
   }
 
   struct miejsce { podtablica* p; uint32_t g; };
