@@ -132,6 +132,27 @@ class czytnik {
   // readable bytes after it; false at end of input. Reads only as far as the
   // byte that ends the token.
   bool slowo(const char*& p, size_t& n) {
+    // Most tokens start and end in the window whose mask is at hand.
+    if (pocz - okno < 64) {  // false too while okno is NIC
+      const uint64_t nb = ~maska >> (pocz - okno);
+      if (nb) {
+        const size_t start = pocz + size_t(__builtin_ctzll(nb));
+        const uint64_t m = maska >> (start - okno);
+        const size_t end = start + size_t(__builtin_ctzll(m | (uint64_t(1) << 63)));
+        if (m && end < kon) {
+          p = buf + start;
+          n = end - start;
+          pocz = end;
+          return true;
+        }
+      }
+    }
+    return slowo_dalej(p, n);
+  }
+
+ private:
+  // The same, whatever the window.
+  bool slowo_dalej(const char*& p, size_t& n) {
     for (;;) {
       while (pocz < kon) {
         const uint64_t m = ~biale(pocz & ~size_t(63)) >> (pocz & 63);
