@@ -150,6 +150,50 @@ class czytnik {
     return slowo_dalej(p, n);
   }
 
+  // The next K tokens, if they have all arrived, and the byte that ends the
+  // last of them too, and they span at most `najwiecej` bytes: then p[0..n)
+  // runs from the first one's first byte to the last one's last, with 16
+  // readable bytes after it. Reads nothing and takes nothing: pomin does.
+  bool rekord(int K, size_t najwiecej, const char*& p, size_t& n) {
+    size_t i = pocz;
+    for (;;) {  // to the first token's first byte
+      if (i >= kon) return false;
+      const uint64_t m = ~biale(i & ~size_t(63)) >> (i & 63);
+      if (m) {
+        i += size_t(__builtin_ctzll(m));
+        break;
+      }
+      i = (i | 63) + 1;
+    }
+    // A token ends at a whitespace byte after one that is not; the ends are
+    // counted a window at a time. Bytes before the first token count as
+    // whitespace, and so do those past kon, where an end tells nothing.
+    const size_t start = i;
+    size_t okn = start & ~size_t(63);
+    uint64_t m = biale(okn) | ((uint64_t(1) << (start - okn)) - 1), przeniesienie = 0;
+    for (int zostalo = K;;) {
+      const uint64_t slowne = ~m;
+      uint64_t k = m & (slowne << 1 | przeniesienie);
+      int c = 0;  // ends passed in this window
+      for (; k && c < zostalo - 1; ++c) k &= k - 1;
+      if (k) {
+        const size_t koniec = okn + size_t(__builtin_ctzll(k));
+        if (koniec >= kon || koniec - start > najwiecej) return false;
+        p = buf + start;
+        n = koniec - start;
+        return true;
+      }
+      zostalo -= c;
+      przeniesienie = slowne >> 63;
+      okn += 64;
+      if (okn >= kon || okn - start > najwiecej) return false;
+      m = biale(okn);
+    }
+  }
+
+  // Takes the input up to e, the end of what rekord found.
+  void pomin(const char* e) { pocz = size_t(e - buf); }
+
  private:
   // The same, whatever the window.
   bool slowo_dalej(const char*& p, size_t& n) {

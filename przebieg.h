@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include "czytnik.h"
+#include "powtorki.h"
 #include "rekordy.h"
 #include "zbior.h"
 
@@ -79,7 +80,8 @@ inline int liczba(czytnik& we, int nr, const char* co, long long od, long long d
 // malformed input, on a failed read or write, or when memory runs out.
 inline void przebieg(klucze& zbior, int we, int wy) {
   czytnik in(we);
-  rekordy znane(ziarno());  // records of the test case known to add nothing
+  rekordy znane(ziarno());     // records of the test case known to add nothing
+  powtorki znajome(ziarno());  // records met lately, by their bytes
   int T = liczba(in, 0, "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
   for (int i = 0; i < T; ++i) {
     const int nr = i + 1;
@@ -96,12 +98,22 @@ inline void przebieg(klucze& zbior, int we, int wy) {
       for (int r = 0; K > 0 && r < N;) {
         const int ile = N - r < PACZKA ? N - r : PACZKA;
         for (int b = 0; b < ile; ++b) {
-          for (int s = 0; s < K; ++s) {
-            const char* p;
-            size_t n;
-            if (!in.slowo(p, n))
-              zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + b + 1, s + 1);
-            paczka[b].slowa[s] = zbior.slowa.numer(p, n);
+          const char* caly = nullptr;  // the whole record, when it has arrived and is short
+          size_t dl = 0;
+          const bool krotki = znajome.warto() && in.rekord(K, powtorki::NAJDLUZSZY, caly, dl);
+          const uint64_t numeracja = zbior.slowa.numeracja();
+          if (krotki && znajome.znajdz(caly, dl, numeracja, paczka[b].slowa)) {
+            in.pomin(caly + dl);
+          } else {
+            for (int s = 0; s < K; ++s) {
+              const char* p;
+              size_t n;
+              if (!in.slowo(p, n))
+                zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + b + 1, s + 1);
+              paczka[b].slowa[s] = zbior.slowa.numer(p, n);
+            }
+            // Reading what had arrived moved nothing, so the record is still there.
+            if (krotki) znajome.zapamietaj(caly, dl, numeracja, paczka[b].slowa);
           }
           paczka[b].r = znane.skrot(paczka[b].slowa);
           znane.przygotuj(paczka[b].r);

@@ -19,9 +19,14 @@ class rekordy {
 
   size_t krok() const { return size_t(K) + 1; }
   bool takie_same(const uint32_t* a, const uint32_t* b) const {
-    for (int i = 0; i < K; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
+    int i = 0;
+    for (; i + 2 <= K; i += 2) {  // two words at a time
+      uint64_t x, y;
+      memcpy(&x, a + i, 8);
+      memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    return i == K || a[i] == b[i];
   }
   uint32_t* wpis(size_t j) const { return t + j * krok(); }
 

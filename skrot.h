@@ -1,6 +1,7 @@
 // Hashing keyed afresh for every run, so that no input can be crafted in
 // advance to pile its words or keys into one stretch of a table.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -70,3 +71,14 @@ inline uint64_t m61_mnoz_dodaj(uint64_t a, uint64_t b, uint64_t c) {
   uint64_t x = (uint64_t(p) & M61) + uint64_t(p >> 61);  // below 2^62
   return x >= M61 ? x - M61 : x;
 }
+
+// MASKI[n]: the bits of the first n bytes, n up to 16, of 16 loaded as two words.
+struct maska16 { uint64_t a, b; };
+constexpr std::array<maska16, 17> MASKI = [] {
+  std::array<maska16, 17> m{};
+  for (int n = 0; n <= 16; ++n) {
+    m[size_t(n)].a = n >= 8 ? ~0ULL : n ? ~0ULL >> (64 - 8 * n) : 0;
+    m[size_t(n)].b = n >= 16 ? ~0ULL : n > 8 ? ~0ULL >> (128 - 8 * n) : 0;
+  }
+  return m;
+}();

@@ -1,7 +1,6 @@
 // The distinct words of the current test case, numbered 0, 1, ... in order
 // of arrival, each with its bytes and the hash of its text in a key.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -29,17 +28,6 @@ inline const char* przecinek(const char* p, const char* e) {
   return p;
 #endif
 }
-
-// MASKI[n]: the bits of a word's first n bytes, n up to 16, among 16 loaded.
-struct maska16 { uint64_t a, b; };
-constexpr std::array<maska16, 17> MASKI = [] {
-  std::array<maska16, 17> m{};
-  for (int n = 0; n <= 16; ++n) {
-    m[size_t(n)].a = n >= 8 ? ~0ULL : n ? ~0ULL >> (64 - 8 * n) : 0;
-    m[size_t(n)].b = n >= 16 ? ~0ULL : n > 8 ? ~0ULL >> (128 - 8 * n) : 0;
-  }
-  return m;
-}();
 
 class slownik {
  public:
@@ -71,6 +59,8 @@ class slownik {
   slownik& operator=(const slownik&) = delete;
 
   const slowo& operator[](uint32_t nr) const { return lista[nr]; }
+  // Which numbering the words have: it changes whenever words are forgotten.
+  uint64_t numeracja() const { return pokolenie; }
   const char* tekst(const slowo& s) const { return tekst_ + s.od; }
 
   // The number of the word p[0..n), given a new number if it is new.

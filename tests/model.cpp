@@ -177,3 +177,47 @@ TEST(Model, SlabySkrotLiczyDokladnie) {
   }
 }
 }  // namespace
+
+namespace {
+// Records repeated byte for byte, as lines of a file are, from a small pool
+// per test case: the same bytes must give the same words in any test case,
+// but not across a change of K, and a line with other whitespace, or one too
+// long to keep, must be read as any other.
+TEST(Model, PowtorzoneWiersze) {
+  for (unsigned z = 1; z <= 4; ++z) {
+    losowe los(z + 11000);
+    std::string we = "6";
+    for (int c = 0; c < 6; ++c) {
+      const int K = 1 + int(los(10)), N = 1500 + int(los(1500));
+      std::vector<std::vector<std::string>> wiersze(40);
+      for (auto& w : wiersze)
+        for (int p = 0; p < K; ++p) {
+          std::string s = slowo(los);
+          if (los(8) == 0) s += std::string(20 + los(20), 'x');  // now and then a line too long to keep
+          w.push_back(s);
+        }
+      we += "\n" + std::to_string(N) + " " + std::to_string(K) + "\n";
+      for (int r = 0; r < N; ++r) {
+        const auto& w = wiersze[los(unsigned(wiersze.size()))];
+        for (int p = 0; p < K; ++p) we += (p ? (los(50) ? " " : " \t ") : "") + w[size_t(p)];
+        we += "\n";
+      }
+    }
+    zgodne_z_wzorem(we, A_BINARY, "seed " + std::to_string(z));
+  }
+}
+}  // namespace
+
+namespace {
+// A line met in one test case and again, byte for byte, in the next, after so
+// many words that their numbers start afresh: it must be read with the new
+// numbers, not the ones it had.
+TEST(Model, WierszPoNowejNumeracji) {
+  std::string we = "2\n1100 3\np q r\n";
+  for (int i = 1; i < 1100; ++i)
+    we += i % 2 ? "a b c\n" : "w" + std::to_string(i) + " v" + std::to_string(i) + " u" + std::to_string(i) + "\n";
+  // Numbered afresh, "d e f" takes the numbers "a b c" had.
+  we += "4 3\na a a\nc b a\nd e f\na b c\n";
+  zgodne_z_wzorem(we, A_BINARY, "");
+}
+}  // namespace
