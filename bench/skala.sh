@@ -43,11 +43,12 @@ set output "bench/skala.png"
 set multiplot layout 1,2 title "One test case of the wide shape (K = 10), by its number of keys"
 set logscale x
 set xlabel "keys"
-set key top left
 set grid
+set key center right
 set ylabel "ns per key"
 set yrange [0:*]
 plot "bench/skala.txt" using 1:3 with linespoints title "a", "" using 1:6 with linespoints title "baseline"
+set key top right
 set ylabel "peak bytes per key"
 set logscale y
 set yrange [*:*]
