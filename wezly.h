@@ -3,7 +3,15 @@
 #pragma once
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include "pamiec.h"
+
+// Keys are numbered in 32 bits. A test build lowers the limit to reach it.
+#ifdef CIASNE_LIMITY
+constexpr size_t NAJWIECEJ_KLUCZY = 1000;
+#else
+constexpr size_t NAJWIECEJ_KLUCZY = UINT32_MAX;
+#endif
 
 class wezly {
   struct wezel { uint32_t ojciec, slowo; };
@@ -23,8 +31,9 @@ class wezly {
 
   // The number of a new key: the key `ojciec` followed by word `slowo`.
   uint32_t dodaj(uint32_t ojciec, uint32_t slowo) {
+    if (n > NAJWIECEJ_KLUCZY)
+      throw std::length_error("more than " + std::to_string(NAJWIECEJ_KLUCZY) + " distinct keys");
     if (n == poj) {
-      if (n > UINT32_MAX) throw std::length_error("more than 4294967295 distinct keys");
       // Pages past the end cost nothing until a key is written there.
       t = static_cast<wezel*>(powieksz(t, poj * sizeof(wezel), 2 * poj * sizeof(wezel)));
       poj *= 2;

@@ -126,3 +126,20 @@ TEST(Granice, SlowaZderzajaceSie) {
   EXPECT_LT(double(a), 1.5 * double(b)) << a << " vs " << b;
 }
 }  // namespace
+
+namespace {
+// Past the most keys that can be numbered, the test case ends with an error
+// that names the limit, and the lines before it stay written. The limit is
+// 2^32 - 1 keys; a build whose limit is 1000 reaches it.
+TEST(Granice, NajwiecejKluczy) {
+  auto slowa = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += " w" + std::to_string(i);
+    return s;
+  };
+  wynik w = uruchom("3 1 3 a b c 1000 1" + slowa(1000) + " 1001 1" + slowa(1001) + " 1 1 x", {}, A_CIASNY);
+  EXPECT_EQ(w.wy, "7\n1000\n");
+  EXPECT_EQ(w.bl, "a: test case 3: more than 1000 distinct keys\n");
+  EXPECT_EQ(w.status, 1);
+}
+}  // namespace
