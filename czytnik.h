@@ -155,20 +155,11 @@ class czytnik {
   // runs from the first one's first byte to the last one's last, with 16
   // readable bytes after it. Reads nothing and takes nothing: pomin does.
   bool rekord(int K, size_t najwiecej, const char*& p, size_t& n) {
-    size_t i = pocz;
-    for (;;) {  // to the first token's first byte
-      if (i >= kon) return false;
-      const uint64_t m = ~biale(i & ~size_t(63)) >> (i & 63);
-      if (m) {
-        i += size_t(__builtin_ctzll(m));
-        break;
-      }
-      i = (i | 63) + 1;
-    }
+    const size_t start = szukaj(pocz, false);  // the first token's first byte
+    if (start >= kon) return false;
     // A token ends at a whitespace byte after one that is not; the ends are
     // counted a window at a time. Bytes before the first token count as
     // whitespace, and so do those past kon, where an end tells nothing.
-    const size_t start = i;
     size_t okn = start & ~size_t(63);
     uint64_t m = biale(okn) | ((uint64_t(1) << (start - okn)) - 1), przeniesienie = 0;
     for (int zostalo = K;;) {
@@ -195,17 +186,20 @@ class czytnik {
   void pomin(const char* e) { pocz = size_t(e - buf); }
 
  private:
+  // The first position from i on whose byte is whitespace (if biala) or is
+  // not (if not); at or past kon if none comes before it.
+  size_t szukaj(size_t i, bool biala) {
+    for (; i < kon; i = (i | 63) + 1) {
+      const uint64_t m = (biala ? biale(i & ~size_t(63)) : ~biale(i & ~size_t(63))) >> (i & 63);
+      if (m) return i + size_t(__builtin_ctzll(m));
+    }
+    return i;
+  }
+
   // The same, whatever the window.
   bool slowo_dalej(const char*& p, size_t& n) {
     for (;;) {
-      while (pocz < kon) {
-        const uint64_t m = ~biale(pocz & ~size_t(63)) >> (pocz & 63);
-        if (m) {
-          pocz += size_t(__builtin_ctzll(m));
-          break;
-        }
-        pocz = (pocz | 63) + 1;
-      }
+      pocz = szukaj(pocz, false);
       if (pocz < kon) break;
       pocz = kon = 0;
       zmniejsz();
@@ -213,14 +207,7 @@ class czytnik {
     }
     size_t i = pocz + 1;
     for (;;) {
-      while (i < kon) {
-        const uint64_t m = biale(i & ~size_t(63)) >> (i & 63);
-        if (m) {
-          i += size_t(__builtin_ctzll(m));
-          break;
-        }
-        i = (i | 63) + 1;
-      }
+      i = szukaj(i, true);
       if (i < kon) break;
       // The token runs to the end of what has arrived: keep it and read on.
       i = kon;
