@@ -58,8 +58,8 @@ class klucze {
         return {s.nr, h};
     }
     const uint32_t nr = wez.dodaj(k.nr, slowo);
-    if (pelna(p)) {
-      powieksz_pod(p);
+    if (const size_t razy = wzrost(p); razy > 1) {
+      powieksz_pod(p, razy);
       for (j = m.g & p.maska; p.t[j].nr; j = (j + 1) & p.maska) {}
     }
     ++p.ile;
@@ -112,13 +112,17 @@ class klucze {
   podtablica pod[1 << BITY];
   uint64_t mieszaj;  // odd; spreads a hash's bits over the index
 
-  // Whether the sub-table must grow before it takes one more key. It is kept
-  // at most 3/4 full, unless the records still to come are expected to leave
-  // it under 0.85 full: then it waits, up to 7/8, for a doubling that would
-  // most likely never be needed, and whose room would only cost memory.
-  bool pelna(const podtablica& p) const {
+  // How many times over the sub-table must grow before it takes one more
+  // key: 1 (not now), 2 or 4. It is kept at most 3/4 full, unless the records
+  // still to come are expected to leave it under 0.85 full: then it waits, up
+  // to 7/8, for a doubling whose room would only cost memory. It grows
+  // fourfold when the test case is expected to need that anyway, sparing a
+  // whole round of moves.
+  size_t wzrost(const podtablica& p) const {
     const size_t po = size_t(p.ile) + 1, C = size_t(p.maska) + 1;
-    return 4 * po > 3 * C && (8 * po > 7 * C || double(po) * przyrost > 0.85 * double(C));
+    if (4 * po <= 3 * C) return 1;
+    if (8 * po <= 7 * C && double(po) * przyrost <= 0.85 * double(C)) return 1;
+    return double(p.ile) * przyrost > 1.5 * double(C) ? 4 : 2;
   }
 
   struct miejsce { podtablica* p; uint32_t g; };
@@ -171,16 +175,15 @@ class klucze {
 
   std::vector<slot> odlozone;  // slots set aside while a sub-table grows
 
-  // Grows the sub-table in place, to four times its size when the test case
-  // is expected to need that anyway (sparing a whole round of moves), else to
-  // twice. A slot's home stays or moves up by a multiple of the old size, so
-  // taking the slots out in order and placing each again never breaks the
-  // probe run of one placed before it, provided the walk starts after an
-  // empty slot and no run wraps past the end meanwhile: the slots before that
-  // one, and any whose run would wrap, wait aside until no slot is emptied
-  // any more.
-  void powieksz_pod(podtablica& p) {
-    const size_t C = size_t(p.maska) + 1, razy = double(p.ile) * przyrost > 1.5 * double(C) ? 4 : 2;
+  // Grows the sub-table in place to `razy` (2 or 4) times its size. A slot's
+  // home stays or moves up by a multiple of the old size, so taking the slots
+  // out in order and placing each again never breaks the probe run of one
+  // placed before it, provided the walk starts after an empty slot and no run
+  // wraps past the end meanwhile: the slots before that one, and any whose
+  // run would wrap, wait aside until no slot is emptied any more. Kept out
+  // of line: it is rare, and inlined it crowds the loop that adds keys.
+  __attribute__((noinline)) void powieksz_pod(podtablica& p, size_t razy) {
+    const size_t C = size_t(p.maska) + 1;
     const size_t maska = razy * C - 1;
     p.t = static_cast<slot*>(powieksz(p.t, C * sizeof(slot), razy * C * sizeof(slot)));
     zapelnij(p.t, razy * C * sizeof(slot), C * sizeof(slot));
