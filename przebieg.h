@@ -8,6 +8,7 @@
 #include "powtorki.h"
 #include "rekordy.h"
 #include "zbior.h"
+#include "zwarte.h"
 
 // The selection counter: flag s set means word slot s is chosen. Flag 9 is
 // the lowest digit, so the flags, read as one number, index a record's selections.
@@ -82,6 +83,7 @@ inline void przebieg(klucze& zbior, int we, int wy) {
   czytnik in(we);
   rekordy znane(ziarno());     // records of the test case known to add nothing
   powtorki znajome(ziarno());  // records met lately, by their bytes
+  zwarte krotkie(ziarno());    // the keys while they pack into 64 bits; then zbior
   int T = liczba(in, 0, "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
   for (int i = 0; i < T; ++i) {
     const int nr = i + 1;
@@ -90,6 +92,7 @@ inline void przebieg(klucze& zbior, int we, int wy) {
       int N = liczba(in, nr, "N, the number of records (" CALKOWITA ")", INT_MIN, INT_MAX);
       int K = liczba(in, nr, "K, the number of words per record (0 to 10)", 0, 10);
       znane.zacznij(K);
+      krotkie.zacznij(K);
       // Records are read a few at a time, within the test case, so that the
       // look-ups of their full keys overlap in memory instead of each waiting
       // for the one before.
@@ -120,19 +123,30 @@ inline void przebieg(klucze& zbior, int we, int wy) {
         }
         for (int b = 0; b < ile; ++b) {
           rekord& e = paczka[b];
-          if ((e.znany = znane.jest(e.slowa, e.r))) continue;
+          if ((e.znany = znane.jest(e.slowa, e.r)) || krotkie.czynne()) continue;
           e.h = zbior.skrot(e.slowa, K);
           zbior.przygotuj(e.h);
         }
         for (int b = 0; b < ile; ++b, ++r) {
-          if (paczka[b].znany) continue;
-          zbior.przyrost = r ? double(N) / r : 1;
+          rekord& e = paczka[b];
+          if (e.znany) continue;
+          bool nowy;
+          if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
+            nowy = krotkie.rozwin(e.slowa);
+          } else {
+            zbior.przyrost = r ? double(N) / r : 1;
+            if (krotkie.czynne()) {
+              krotkie.przekaz([&](const uint32_t* s, int m) { zbior.wstaw(s, m); });
+              for (int c = b; c < ile; ++c) paczka[c].h = zbior.skrot(paczka[c].slowa, K);
+            }
+            nowy = rozwin(zbior, e.slowa, K, e.h);
+          }
           // Only a record seen to repeat is remembered: one that never does
           // would cost memory for nothing.
-          if (!rozwin(zbior, paczka[b].slowa, K, paczka[b].h)) znane.dodaj(paczka[b].slowa, paczka[b].r);
+          if (!nowy) znane.dodaj(e.slowa, e.r);
         }
       }
-      wypisz(wy, zbior.ile());
+      wypisz(wy, krotkie.czynne() ? krotkie.ile() : zbior.ile());
     } catch (const std::bad_alloc&) {
       zglos("test case %d: out of memory", nr);
     } catch (const std::length_error& e) {  // a number ran out before memory did

@@ -14,7 +14,7 @@ inline uint64_t sip(uint64_t k0, uint64_t k1, const unsigned char* p, size_t n) 
   uint64_t v0 = k0 ^ 0x736f6d6570736575ULL, v1 = k1 ^ 0x646f72616e646f6dULL,
            v2 = k0 ^ 0x6c7967656e657261ULL, v3 = k1 ^ 0x7465646279746573ULL;
   auto rotl = [](uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
-  auto runda = [&] {
+  auto runda = [&]() __attribute__((always_inline)) {  // kept inline wherever sip is
     v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
     v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
     v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;

@@ -39,6 +39,7 @@ class slownik {
     size_t od, dl;       // its bytes, comma included: tekst[od..od+dl)
     uint64_t sip;        // SipHash of its bytes, which finds it here
     uint64_t h, mnoznik;
+    bool przecinki;      // whether it holds a comma of its own
   };
 
   explicit slownik(uint64_t ziarno) {
@@ -62,6 +63,7 @@ class slownik {
   // Which numbering the words have: it changes whenever words are forgotten.
   uint64_t numeracja() const { return pokolenie; }
   const char* tekst(const slowo& s) const { return tekst_ + s.od; }
+  bool przecinki(uint32_t nr) const { return lista[nr].przecinki; }
 
   // The number of the word p[0..n), given a new number if it is new.
   // p[0..n+16) must be readable: short words are loaded 16 bytes at a time.
@@ -158,7 +160,7 @@ class slownik {
     }
     memcpy(tekst_ + zajete, p, n);
     tekst_[zajete + n] = ',';
-    slowo w{zajete, n + 1, s, 0, 0};
+    slowo w{zajete, n + 1, s, 0, 0, false};
     policz(w, p, n);
     lista.push_back(w);
     zajete += n + 1;
@@ -206,5 +208,6 @@ class slownik {
     }
     w.h = h;
     w.mnoznik = m;
+    w.przecinki = true;
   }
 };

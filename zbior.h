@@ -67,6 +67,12 @@ class klucze {
     return {nr, h};
   }
 
+  // Adds the key of words s[0..m) and every key it starts with.
+  void wstaw(const uint32_t* s, int m) {
+    klucz k{0, 0};
+    for (int i = 0; i < m; ++i) k = dodaj(k, s[i], dalej(k.h, slowa[s[i]]));
+  }
+
   // The hash of the full key of words slowa[0..K).
   uint64_t skrot(const uint32_t* slowa_, int K) const {
     uint64_t h = 0;

@@ -221,3 +221,49 @@ TEST(Model, WierszPoNowejNumeracji) {
   zgodne_z_wzorem(we, A_BINARY, "");
 }
 }  // namespace
+
+namespace {
+// Words without commas from vocabularies about as large as a key of K words
+// packed into 64 bits has room to number, so that test cases start in that
+// form and many leave it part way: on a word numbered past the room, or on a
+// late word with a comma, whose keys can spell keys already there.
+std::string bez_przecinkow(losowe& los) {
+  const unsigned T = 1 + los(4);
+  std::string s = std::to_string(T);
+  for (unsigned c = 0; c < T; ++c) {
+    const int K = 1 + int(los(10));
+    const unsigned bity = unsigned(64 / K), miejsca = bity <= 12 ? (1u << bity) - 1 : 60;
+    const unsigned V = miejsca - 10 + los(20), N = 2 * V / unsigned(K) + 5;
+    const unsigned przecinek = los(3) ? UINT32_MAX : N / 2 + los(N / 2);  // the record with a comma, if any
+    s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
+    std::vector<std::string> slowa;
+    for (unsigned r = 0; r < N; ++r) {
+      const size_t wzor = r && los(4) == 0 ? size_t(K) * los(r) : SIZE_MAX;  // an earlier record again
+      for (int p = 0; p < K; ++p) {
+        std::string w = wzor != SIZE_MAX ? slowa[wzor + size_t(p)] : "w" + std::to_string(los(V));
+        if (r == przecinek && p == 0) w += ",w" + std::to_string(los(V));
+        slowa.push_back(w);
+        s += odstep(los) + w;
+      }
+    }
+  }
+  return s;
+}
+
+TEST(Model, SlowaBezPrzecinkow) {
+  for (unsigned z = 1; z <= 40; ++z) {
+    losowe los(z + 13000);
+    zgodne_z_wzorem(bez_przecinkow(los), A_BINARY, "seed " + std::to_string(z));
+  }
+}
+
+// In the build that holds 1000 keys at most, the keys outgrow their packed
+// form at 1000 and must all reach the full set, which then finds the
+// records that follow known.
+TEST(Model, PrzejscieNaLimicie) {
+  std::string we = "1 600 2";
+  for (int i = 0; i < 500; ++i) we += " v" + std::to_string(i) + " v" + std::to_string(i);  // two keys each
+  for (int i = 0; i < 100; ++i) we += " v" + std::to_string(i) + " v" + std::to_string(i);
+  zgodne_z_wzorem(we, A_CIASNY, "");
+}
+}  // namespace

@@ -1,0 +1,146 @@
+// The keys of a test case while its words hold no commas and their numbers
+// are small. Such a key is its words' numbers, each plus one, packed into b
+// bits apiece of one 64-bit value: without commas a text splits into its
+// words one way only, so two keys are the same exactly when their packed
+// values are. One key costs 8 bytes and one look, with nothing to confirm.
+// A record that does not fit ends this form: its keys move to the full set.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include "pamiec.h"
+#include "skrot.h"
+#include "slownik.h"
+#include "wezly.h"
+
+class zwarte {
+  // Linear probing, at most half full; 0 is an empty slot (no key is empty).
+  uint64_t* t = nullptr;
+  size_t maska = 0, n = 0;
+  int przesun = 0;  // 64 less the bits of a slot's number
+  int K = 0, b = 0;
+  uint64_t mieszaj;  // odd, random per run: a crafted input can't aim keys at one place
+  bool czynny = false;
+
+  // Beyond this many keys the full set costs less memory, and it alone
+  // enforces the limit on keys.
+  static constexpr size_t NAJWIECEJ = std::min<size_t>(size_t(1) << 20, NAJWIECEJ_KLUCZY);
+
+  // The top bits of the product: each depends on every bit of the key.
+  size_t gdzie(uint64_t k) const { return size_t((k * mieszaj) >> przesun); }
+
+  void przydziel(size_t poj) {
+    t = static_cast<uint64_t*>(tablica(poj * sizeof *t));
+    maska = poj - 1;
+    przesun = 64 - __builtin_ctzll(poj);
+  }
+
+  void podwoj() {
+    uint64_t* stara = t;
+    const size_t poj = maska + 1;
+    przydziel(2 * poj);
+    for (size_t i = 0; i < poj; ++i) {
+      if (!stara[i]) continue;
+      size_t j = gdzie(stara[i]);
+      while (t[j]) j = (j + 1) & maska;
+      t[j] = stara[i];
+    }
+    oddaj(stara, poj * sizeof *t);
+  }
+
+  bool jest(uint64_t k) const {
+    for (size_t j = gdzie(k); t[j]; j = (j + 1) & maska)
+      if (t[j] == k) return true;
+    return false;
+  }
+
+  void dodaj(uint64_t k) {
+    uint64_t* const t_ = t;  // a local copy: stores to the table then can't be taken to change it
+    const size_t maska_ = maska;
+    size_t j = gdzie(k);
+    for (uint64_t x; (x = t_[j]); j = (j + 1) & maska_)
+      if (x == k) return;
+    t_[j] = k;
+    if (2 * ++n > maska_ + 1) podwoj();
+  }
+
+ public:
+  explicit zwarte(uint64_t ziarno) : mieszaj(rozsiej(ziarno) | 1) { przydziel(64); }
+  ~zwarte() { oddaj(t, (maska + 1) * sizeof *t); }
+  zwarte(const zwarte&) = delete;
+  zwarte& operator=(const zwarte&) = delete;
+
+  // Empties the set for a test case of K words per record, at a cost in
+  // proportion to what the last one stored.
+  void zacznij(int K_) {
+    K = K_;
+    b = K ? std::min(32, 64 / K) : 0;
+    czynny = K > 0;
+#ifdef SLABY_SKROT
+    czynny = false;  // that build is there to test the full set alone
+#endif
+    if (!n) return;
+    const size_t poj = std::max<size_t>(64, na_miare(n));
+    if (maska + 1 > 2 * poj) {
+      oddaj(t, (maska + 1) * sizeof *t);
+      przydziel(poj);
+    } else {
+      memset(t, 0, (maska + 1) * sizeof *t);
+    }
+    n = 0;
+  }
+
+  bool czynne() const { return czynny; }
+  uint64_t ile() const { return n; }
+
+  // Whether the record's keys can join this set: its words hold no commas,
+  // their numbers fit in b bits, and the keys stay few.
+  bool mieszcza(const slownik& slowa, const uint32_t* s) const {
+    if (n + (size_t(1) << K) - 1 > NAJWIECEJ) return false;
+    const uint64_t gorny = (uint64_t(1) << b) - 2;  // the highest number that fits
+    for (int p = 0; p < K; ++p)
+      if (s[p] > gorny || slowa.przecinki(s[p])) return false;
+    return true;
+  }
+
+  // Adds the keys of every selection of the record, unless its full key is
+  // there already: then it returns false, having added nothing.
+  bool rozwin(const uint32_t* s) {
+    // klucz[u]: the key of the selection whose bit p says word p is chosen.
+    // A selection whose last word is p is one of the words before p, plus p.
+    uint64_t klucz[1024];
+    klucz[0] = 0;
+    for (int p = 0; p < K; ++p) {
+      const unsigned n = 1u << p;
+      const uint64_t w = uint64_t(s[p]) + 1;
+      for (unsigned u = 0; u < n; ++u) klucz[n + u] = klucz[u] << b | w;
+    }
+    const unsigned M = (1u << K) - 1;
+    if (jest(klucz[M])) return false;
+    // Keys are looked for a few ahead, so the table's misses overlap.
+    // A small table is in cache already.
+    constexpr unsigned ZAWCZASU = 8;
+    const bool duza = maska >= (size_t(1) << 13);
+    for (unsigned v = 1; v <= M; ++v) {
+      if (duza && v + ZAWCZASU <= M) __builtin_prefetch(&t[gdzie(klucz[v + ZAWCZASU])]);
+      dodaj(klucz[v]);
+    }
+    return true;
+  }
+
+  // Hands over every key as its words, s[0..m), to f, and ends this form.
+  template <class F>
+  void przekaz(F f) {
+    czynny = false;
+    uint32_t s[10];
+    const uint64_t pole = (uint64_t(1) << b) - 1;
+    for (size_t i = 0; i <= maska; ++i) {
+      uint64_t k = t[i];
+      if (!k) continue;
+      int m = 0;
+      for (; k; k >>= b) s[m++] = uint32_t(k & pole) - 1;  // last word first
+      std::reverse(s, s + m);
+      f(s, m);
+    }
+  }
+};
