@@ -52,6 +52,12 @@ inline void* tablica(size_t bajty) {
   return a;
 }
 
+// Zero-filled memory whose pages cost nothing until written; give it back
+// with oddaj.
+inline void* rezerwa(size_t bajty) {
+  return bajty < SREDNIA ? zerowe(bajty, 1) : zarezerwuj(bajty, PROT_READ | PROT_WRITE);
+}
+
 // The table t grown from `stare` to `nowe` bytes, contents kept, the rest
 // zero. The new pages are only reserved: they cost memory once touched.
 inline void* powieksz(void* t, size_t stare, size_t nowe) {

@@ -54,8 +54,9 @@ class klucze {
     for (;; j = (j + 1) & p.maska) {
       const slot& s = p.t[j];
       if (!s.nr) break;
-      if (s.g == m.g && (wez.slowo(s.nr) == slowo ? wez.ojciec(s.nr) == k.nr : rowne(s.nr, k.nr, &slowo, 1)))
-        return {s.nr, h};
+      if (s.g != m.g) continue;
+      const wezly::wezel w = wez[s.nr];
+      if (w.slowo == slowo ? w.ojciec == k.nr : rowne(s.nr, k.nr, &slowo, 1)) return {s.nr, h};
     }
     const uint32_t nr = wez.dodaj(k.nr, slowo);
     if (const size_t razy = wzrost(p); razy > 1) {
@@ -123,12 +124,15 @@ class klucze {
   // still to come are expected to leave it under 0.85 full: then it waits, up
   // to 7/8, for a doubling whose room would only cost memory. It grows
   // fourfold when the test case is expected to need that anyway, sparing a
-  // whole round of moves.
+  // whole round of moves: when twice the size would not end under 0.85 full
+  // either, the same bound, so that whether a table ends at one size or the
+  // next does not hang on the sizes it passed through.
   size_t wzrost(const podtablica& p) const {
     const size_t po = size_t(p.ile) + 1, C = size_t(p.maska) + 1;
     if (4 * po <= 3 * C) return 1;
-    if (8 * po <= 7 * C && double(po) * przyrost <= 0.85 * double(C)) return 1;
-    return double(p.ile) * przyrost > 1.5 * double(C) ? 4 : 2;
+    const double koniec = double(po) * przyrost;  // expected at the end
+    if (8 * po <= 7 * C && koniec <= 0.85 * double(C)) return 1;
+    return koniec > 0.85 * double(2 * C) ? 4 : 2;
   }
 
   struct miejsce { podtablica* p; uint32_t g; };
@@ -148,22 +152,25 @@ class klucze {
       if (!ra && !rb) {
         if (!n) return a == b;
         if (!a) return false;  // a ends here, while b has a word left
-        const uint32_t wa = wez.slowo(a), wb = s[--n];
-        a = wez.ojciec(a);
+        const wezly::wezel w = wez[a];
+        const uint32_t wa = w.slowo, wb = s[--n];
+        a = w.ojciec;
         if (wa == wb) continue;
         wczytaj(wa, pa, ra);
         wczytaj(wb, pb, rb);
       } else if (!ra) {
         if (!a) return false;
-        wczytaj(wez.slowo(a), pa, ra);
-        a = wez.ojciec(a);
+        const wezly::wezel w = wez[a];
+        wczytaj(w.slowo, pa, ra);
+        a = w.ojciec;
       } else if (!rb) {
         if (n) {
           wczytaj(s[--n], pb, rb);
         } else {
           if (!b) return false;
-          wczytaj(wez.slowo(b), pb, rb);
-          b = wez.ojciec(b);
+          const wezly::wezel w = wez[b];
+          wczytaj(w.slowo, pb, rb);
+          b = w.ojciec;
         }
       }
       const size_t k = ra < rb ? ra : rb;

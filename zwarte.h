@@ -111,9 +111,9 @@ class zwarte {
     uint64_t klucz[1024];
     klucz[0] = 0;
     for (int p = 0; p < K; ++p) {
-      const unsigned n = 1u << p;
+      const unsigned d = 1u << p;
       const uint64_t w = uint64_t(s[p]) + 1;
-      for (unsigned u = 0; u < n; ++u) klucz[n + u] = klucz[u] << b | w;
+      for (unsigned u = 0; u < d; ++u) klucz[d + u] = klucz[u] << b | w;
     }
     const unsigned M = (1u << K) - 1;
     if (jest(klucz[M])) return false;
