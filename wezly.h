@@ -35,13 +35,14 @@ class wezly {
   static constexpr unsigned MALE = 10;  // parts below this stay between test cases
   czesc cz[33];
   size_t n = 1;        // the next key's number; 0 is the empty text, the root of every key
-  size_t granica = 1;  // the number that opens the next part
+  size_t granica = 1;  // the number that opens the next part, or is past the limit
   unsigned s = 0;      // the part being written
-  // The part being written, as dodaj needs it: where the next node goes
-  // (all bits from there on are 0), and the widths.
-  unsigned char* t = nullptr;
-  size_t bit = 0;
-  unsigned b = 0, bs = 0;
+  // The part being written, as dodaj needs it: the byte and bit where the
+  // next node goes (all bits from there on are 0), its width and the first
+  // word number too wide for it.
+  unsigned char* p = nullptr;
+  unsigned bit = 0, b = 0;
+  uint64_t za_szerokie = 0;
 
   static size_t bajty(unsigned s_) { return (size_t(8) << s_) + ZAPAS; }
 
@@ -60,11 +61,11 @@ class wezly {
   // `slowo`. A part's words take a bit more than `slowo` needs, and no fewer
   // than the part before took, so that it seldom widens.
   __attribute__((noinline)) void zrob_miejsce(uint32_t slowo) {
+    if (n > NAJWIECEJ_KLUCZY) za_wiele();
     unsigned bity = 65 - unsigned(__builtin_clzll(slowo | 1));
     if (n == granica) {
       s = 63 - unsigned(__builtin_clzll(n));
-      granica = 2 * n;
-      bit = 0;
+      granica = 2 * n < NAJWIECEJ_KLUCZY + 1 ? 2 * n : NAJWIECEJ_KLUCZY + 1;
       // Pages cost nothing until nodes are written there.
       if (!cz[s].t)
         cz[s].t = static_cast<unsigned char*>(rezerwa(bajty(s)));
@@ -88,10 +89,10 @@ class wezly {
       x = (x & ~(c.maska << gdzie % 8)) | v << gdzie % 8;
       memcpy(c.t + gdzie / 8, &x, 8);
     }
-    t = c.t;
-    bit = ile * c.b;
+    p = c.t + ile * c.b / 8;
+    bit = unsigned(ile * c.b % 8);
     b = c.b;
-    bs = c.bs;
+    za_szerokie = uint64_t(1) << c.bs;
   }
 
  public:
@@ -115,16 +116,17 @@ class wezly {
   // The number of a new key: the key `ojciec` followed by word `slowo`.
   uint32_t dodaj(uint32_t ojciec, uint32_t slowo) {
     const size_t k = n;
-    if (k > NAJWIECEJ_KLUCZY) za_wiele();
-    if (__builtin_expect(k == granica || slowo >> bs, 0)) zrob_miejsce(slowo);
-    unsigned char* const p = t + bit / 8;
-    const uint64_t v = (uint64_t(slowo) << (s + 1) | ojciec) << bit % 8;
-    bit += b;
+    if (__builtin_expect(k == granica || slowo >= za_szerokie, 0)) zrob_miejsce(slowo);
+    unsigned char* const q = p;
+    const uint64_t v = (uint64_t(slowo) << (s + 1) | ojciec) << bit;
+    const unsigned dalej = bit + b;
+    p = q + dalej / 8;
+    bit = dalej % 8;
     n = k + 1;
     uint64_t x;
-    memcpy(&x, p, 8);
+    memcpy(&x, q, 8);
     x |= v;  // the bits there are 0
-    memcpy(p, &x, 8);
+    memcpy(q, &x, 8);
     return uint32_t(k);
   }
 
@@ -135,6 +137,5 @@ class wezly {
       cz[i] = czesc();
     }
     n = granica = 1;
-    bs = 0;
   }
 };
