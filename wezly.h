@@ -19,38 +19,37 @@ class wezly {
   struct wezel { uint32_t ojciec, slowo; };
 
  private:
-  // Nodes are packed back to back in as few bits as their numbers need: at a
-  // hundred million keys about 45, not 64. Keys numbered 2^s to 2^(s+1)-1 form
-  // part s, with widths of its own. A key's parent was numbered before it, so
-  // there it takes s+1 bits; the word takes bs, set as the part opens with a
-  // bit to spare. Only the last part is written, so only it ever widens, in
-  // place; nothing else moves. A node is read with one unaligned 8-byte load,
-  // so it takes at most 57 bits, or else 64.
+  // Nodes are packed back to back in as few whole bytes as their numbers
+  // need: at a hundred million keys 6, not 8. Keys numbered 2^s to
+  // 2^(s+1)-1 form part s, with widths of its own. A key's parent was
+  // numbered before it, so there it takes s+1 bits; the word takes bs bits
+  // above it, set as the part opens with a bit to spare. Only the last part
+  // is written, so only it ever widens, in place; nothing else moves. A node
+  // is read and written with one unaligned 8-byte load or store: the bytes
+  // past it are the next nodes', not written yet.
   struct czesc {
-    unsigned char* t = nullptr;  // room for 2^s nodes of 64 bits; pages are taken as written
-    unsigned bs = 0, b = 0;      // bits of the word, and of the whole node
-    uint64_t maska = 0;          // the low b bits
+    unsigned char* t = nullptr;  // room for 2^s nodes of 8 bytes; pages are taken as written
+    unsigned bs = 0, B = 0;      // bits of the word, and bytes of the whole node
+    uint64_t maska = 0;          // the low 8B bits
   };
-  static constexpr size_t ZAPAS = 8;    // readable bytes past the last node
+  static constexpr size_t ZAPAS = 8;    // bytes past the last node, for its 8-byte load
   static constexpr unsigned MALE = 10;  // parts below this stay between test cases
   czesc cz[33];
   size_t n = 1;        // the next key's number; 0 is the empty text, the root of every key
   size_t granica = 1;  // the number that opens the next part, or is past the limit
   unsigned s = 0;      // the part being written
-  // The part being written, as dodaj needs it: the byte and bit where the
-  // next node goes (all bits from there on are 0), its width and the first
-  // word number too wide for it.
+  // The part being written, as dodaj needs it: where the next node goes,
+  // its bytes, and the first word number too wide for it.
   unsigned char* p = nullptr;
-  unsigned bit = 0, b = 0;
+  unsigned B = 0;
   uint64_t za_szerokie = 0;
 
   static size_t bajty(unsigned s_) { return (size_t(8) << s_) + ZAPAS; }
 
   static uint64_t czytaj(const czesc& c, size_t i) {
-    const size_t gdzie = i * c.b;
     uint64_t x;
-    memcpy(&x, c.t + gdzie / 8, 8);
-    return (x >> gdzie % 8) & c.maska;
+    memcpy(&x, c.t + i * c.B, 8);
+    return x & c.maska;
   }
 
   [[noreturn]] __attribute__((noinline, cold)) static void za_wiele() {
@@ -78,20 +77,15 @@ class wezly {
     czesc& c = cz[s];
     const czesc stara = c;
     c.bs = bity < 32 ? bity : 32;
-    c.b = s + 1 + c.bs > 57 ? 64 : s + 1 + c.bs;
-    c.maska = c.b == 64 ? ~uint64_t(0) : (uint64_t(1) << c.b) - 1;
+    c.B = (s + 1 + c.bs + 7) / 8;
+    c.maska = c.B == 8 ? ~uint64_t(0) : (uint64_t(1) << 8 * c.B) - 1;
     const size_t ile = n - (size_t(1) << s);
     for (size_t i = ile; i-- > 0;) {
       const uint64_t v = czytaj(stara, i);
-      const size_t gdzie = i * c.b;
-      uint64_t x;
-      memcpy(&x, c.t + gdzie / 8, 8);
-      x = (x & ~(c.maska << gdzie % 8)) | v << gdzie % 8;
-      memcpy(c.t + gdzie / 8, &x, 8);
+      memcpy(c.t + i * c.B, &v, c.B);  // not 8 bytes: the next node is in place already
     }
-    p = c.t + ile * c.b / 8;
-    bit = unsigned(ile * c.b % 8);
-    b = c.b;
+    p = c.t + ile * c.B;
+    B = c.B;
     za_szerokie = uint64_t(1) << c.bs;
   }
 
@@ -108,25 +102,20 @@ class wezly {
 
   // Key k, from 1 on.
   wezel operator[](uint32_t k) const {
-    const unsigned p = 31 - unsigned(__builtin_clz(k));
-    const uint64_t v = czytaj(cz[p], k - (uint32_t(1) << p));
-    return {uint32_t(v & ((uint64_t(1) << (p + 1)) - 1)), uint32_t(v >> (p + 1))};
+    const unsigned c = 31 - unsigned(__builtin_clz(k));
+    const uint64_t v = czytaj(cz[c], k - (uint32_t(1) << c));
+    return {uint32_t(v & ((uint64_t(1) << (c + 1)) - 1)), uint32_t(v >> (c + 1))};
   }
 
   // The number of a new key: the key `ojciec` followed by word `slowo`.
   uint32_t dodaj(uint32_t ojciec, uint32_t slowo) {
     const size_t k = n;
     if (__builtin_expect(k == granica || slowo >= za_szerokie, 0)) zrob_miejsce(slowo);
+    const uint64_t v = uint64_t(slowo) << (s + 1) | ojciec;
     unsigned char* const q = p;
-    const uint64_t v = (uint64_t(slowo) << (s + 1) | ojciec) << bit;
-    const unsigned dalej = bit + b;
-    p = q + dalej / 8;
-    bit = dalej % 8;
+    p = q + B;
     n = k + 1;
-    uint64_t x;
-    memcpy(&x, q, 8);
-    x |= v;  // the bits there are 0
-    memcpy(q, &x, 8);
+    memcpy(q, &v, 8);  // its high bytes, 0, land where the next nodes go
     return uint32_t(k);
   }
 

@@ -128,7 +128,8 @@ class zwarte {
     return true;
   }
 
-  // Hands over every key as its words, s[0..m), to f, and ends this form.
+  // Hands over every key as its words, s[0..m), to f, and ends this form,
+  // giving back the table's room to the full set that now holds the keys.
   template <class F>
   void przekaz(F f) {
     czynny = false;
@@ -142,5 +143,10 @@ class zwarte {
       std::reverse(s, s + m);
       f(s, m);
     }
+    uint64_t* const stara = t;
+    const size_t poj = maska + 1;
+    przydziel(64);
+    oddaj(stara, poj * sizeof *t);
+    n = 0;
   }
 };
