@@ -55,13 +55,11 @@ class zwarte {
   }
 
   void dodaj(uint64_t k) {
-    uint64_t* const t_ = t;  // a local copy: stores to the table then can't be taken to change it
-    const size_t maska_ = maska;
     size_t j = gdzie(k);
-    for (uint64_t x; (x = t_[j]); j = (j + 1) & maska_)
-      if (x == k) return;
-    t_[j] = k;
-    if (2 * ++n > maska_ + 1) podwoj();
+    for (; t[j]; j = (j + 1) & maska)
+      if (t[j] == k) return;
+    t[j] = k;
+    if (2 * ++n > maska + 1) podwoj();
   }
 
  public:
