@@ -43,19 +43,17 @@ inline void zapelnij(void* t, size_t bajty, size_t od) {
   madvise(static_cast<char*>(t) + od, dlugosc(bajty) - od, MADV_POPULATE_WRITE);
 }
 
-// Zero-filled memory for a table of the given size, its pages filled in;
-// give it back with oddaj.
-inline void* tablica(size_t bajty) {
-  if (bajty < SREDNIA) return zerowe(bajty, 1);
-  char* a = zarezerwuj(bajty, PROT_READ | PROT_WRITE);
-  zapelnij(a, bajty, 0);
-  return a;
-}
-
 // Zero-filled memory whose pages cost nothing until written; give it back
 // with oddaj.
 inline void* rezerwa(size_t bajty) {
   return bajty < SREDNIA ? zerowe(bajty, 1) : zarezerwuj(bajty, PROT_READ | PROT_WRITE);
+}
+
+// The same for a table written all over, its pages filled in at once.
+inline void* tablica(size_t bajty) {
+  void* a = rezerwa(bajty);
+  zapelnij(a, bajty, 0);
+  return a;
 }
 
 // The table t grown from `stare` to `nowe` bytes, contents kept, the rest
