@@ -6,6 +6,17 @@
 #include <new>
 #include <sys/mman.h>
 
+// Fetches the cache line at p ahead of its use. GCC 12 drops a plain
+// __builtin_prefetch whose address comes from the index (it judges the look
+// free of effects), so on x86 it is an instruction the compiler keeps.
+inline void pobierz(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // calloc that fails the way std containers do, so one handler covers both.
 inline void* zerowe(size_t n, size_t rozmiar) {
   void* p = calloc(n, rozmiar);

@@ -1,0 +1,244 @@
+// Where each key of the current test case is, by the hash of its text: one
+// table in one block of memory, cut into S = 2^s equal segments by the hash's
+// top bits.
+//
+// A slot is 6 bytes: the key's number in its low W bits, and above them the
+// next G bits of its hash after the segment's. The segment's bits are not
+// stored: a slot's position tells them. So a slot needs about as many hash
+// bits as its segment has homes, and W + G = 48 holds a hundred million keys.
+//
+// A key's home in its segment comes from its G bits by multiply-shift, which
+// keeps homes in the order of those bits for any number of homes. Slots are
+// kept in that order (linear probing that inserts in place, shifting the rest
+// of its run up one slot), so that:
+//  - a look for a key that is not there stops at the first slot past where it
+//    would be, and the table can run 0.85 full;
+//  - growing is a merge of one sorted list into a larger table. Every slot
+//    moves to a place at or past its old one, so the table grows where it is,
+//    by a quarter or to the size the test case is expected to need, and
+//    never holds two copies of itself;
+//  - runs do not wrap: each segment has a tail past its last home for runs
+//    that spill, whose last slot is always empty and ends every look.
+//
+// A segment has at most 2^14 homes: past that, growing splits every segment
+// in two by its first stored bit, which the position then tells. So the G
+// bits never run short while the table grows; they shrink only when numbers
+// need more room, and an equal G is rare: 1 look in 20 at 10^8 keys.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+#include "pamiec.h"
+
+class indeks {
+ public:
+  static constexpr size_t B = 6;  // bytes of a slot
+
+  indeks() = default;
+  ~indeks() {
+    if (t != puste) oddaj(t, bajty());
+  }
+  indeks(const indeks&) = delete;
+  indeks& operator=(const indeks&) = delete;
+
+  // A key's segment and stored hash bits, from its mixed hash x.
+  struct miejsce { size_t seg; uint64_t g; };
+  miejsce gdzie(uint64_t x) const { return {size_t((x >> 1) >> (63 - s)), (x << s) >> (64 - G)}; }
+
+  // Fetches the slots where the key is looked for. A run of probes often
+  // spills into the next cache line: fetch that too.
+  void przygotuj(miejsce m) const {
+    const unsigned char* a = dom(m);
+    pobierz(a);
+    pobierz(a + 64);
+  }
+
+  // A look's end: the key's number, or 0 and the slot where the key belongs.
+  struct wynik { uint32_t nr; unsigned char* q; };
+
+  // Looks for a key at m for which jest(its number) holds.
+  template <class Jest>
+  wynik szukaj(miejsce m, Jest&& jest) const {
+    unsigned char* q = const_cast<unsigned char*>(dom(m));
+    for (;; q += B) {
+      const uint64_t v = czytaj(q);
+      if (!v || v >> W > m.g) return {0, q};
+      if (v >> W == m.g && jest(uint32_t(v & maska(W)))) return {uint32_t(v & maska(W)), q};
+    }
+  }
+
+  // Puts key nr, at m, in slot q, where szukaj left it. False, with nothing
+  // changed, when the table must first make room (zrob_miejsce).
+  bool wstaw(miejsce m, unsigned char* q, uint32_t nr) {
+    if (ile_ >= prog || uint64_t(nr) >> W) return false;
+    unsigned char* e = q;
+    while (czytaj(e)) e += B;
+    if (e == t + (m.seg * d + d - 1) * B) return false;
+    memmove(q + B, q, size_t(e - q));  // the slots from q up to e, up one
+    pisz(q, m.g << W | nr);
+    ++ile_;
+    return true;
+  }
+
+  // Makes room for one more key, numbered up to nr: more slots when the
+  // table is at its load, wider numbers when nr needs them, or longer tails
+  // when a run filled one. A table grows by a quarter or, when the test case
+  // is expected to end with `cel` keys (only a guide), at once up to four
+  // times, as far as those need at 0.85 full.
+  __attribute__((noinline)) void zrob_miejsce(uint32_t nr, double cel) {
+    size_t H = (size_t(1) << s) * c, o = d - c;
+    if (ile_ >= prog) {
+      const double wg_celu = std::min(cel / 0.85, 4.0 * double(H));
+      H = std::max({H + H / 4, size_t(256), size_t(wg_celu)});
+    } else if (!(uint64_t(nr) >> W)) {
+      o *= 2;  // a run filled its segment's tail
+    }
+    unsigned s2 = s;
+    while ((H >> s2) > (size_t(1) << 14)) ++s2;
+    const size_t c2 = (H + (size_t(1) << s2) - 1) >> s2;
+    // Runs spill past a segment's last home by a few slots at this load.
+    o = std::max(o >> (s2 - s), 16 + c2 / 64);
+    // Numbers wide enough for the keys by the next growth.
+    const uint64_t maks = std::max<uint64_t>(nr, uint64_t(double((size_t(1) << s2) * c2) * 0.85)) + 64;
+    const unsigned w = std::max(unsigned(W), 64 - unsigned(__builtin_clzll(maks)));
+    przebuduj(s2, c2, o, w, std::min(G - (s2 - s), 48 - w));
+  }
+
+  // Forgets every key. Keeps the room unless it is far more than the keys
+  // took, so that a test case like the last starts at its size.
+  void wyczysc() {
+    if (!ile_) return;
+    if (ile_ < prog / 8) {
+      oddaj(t, bajty());
+      *this = indeks();
+    } else {
+      memset(t, 0, bajty());
+      ile_ = 0;
+    }
+  }
+
+ private:
+  const unsigned char* dom(miejsce m) const { return t + (m.seg * d + size_t((m.g * c) >> G)) * B; }
+
+  static uint64_t maska(unsigned bity) { return (uint64_t(1) << bity) - 1; }
+  static uint64_t czytaj(const unsigned char* q) {
+    uint64_t v;
+    memcpy(&v, q, 8);
+    return v & maska(8 * B);
+  }
+  // Writes slot q, keeping the 2 bytes past it, which are the next slot's.
+  static void pisz(unsigned char* q, uint64_t s_) {
+    uint64_t v;
+    memcpy(&v, q, 8);
+    v = (v & ~maska(8 * B)) | s_;
+    memcpy(q, &v, 8);
+  }
+
+  size_t sloty() const { return (size_t(1) << s) * d; }
+  size_t bajty() const { return sloty() * B + 8; }  // 8: room for an 8-byte load at the last slot
+
+  indeks& operator=(indeks&& i) = default;
+
+  // Where the key of old slot j (in segment `seg`, value v) goes in a table
+  // of 2^s2 segments of c2 homes and d2 slots, with w-bit numbers and g2
+  // hash bits: its home there, and the slot value.
+  struct cel_slotu { size_t dom, koniec; uint64_t v; };
+  cel_slotu nowe_miejsce(size_t seg, uint64_t v, unsigned s2, size_t c2, size_t d2, unsigned w, unsigned g2) const {
+    const uint64_t P = uint64_t(seg) << G | v >> W;  // the known top s + G bits of the hash
+    const unsigned bity = s + G;
+    const size_t seg2 = size_t(P >> (bity - s2));
+    const uint64_t g = (P >> (bity - s2 - g2)) & maska(g2);
+    return {seg2 * d2 + size_t((g * c2) >> g2), seg2 * d2 + d2 - 1, g << w | (v & maska(W))};
+  }
+
+  std::vector<size_t> punkty;  // while growing: where the keys of each block of old slots start
+
+  // Lays the keys out anew for the parameters given. Each key goes to its
+  // home or just past the key before it. Where every key lands at or past
+  // its old slot, the table grows in place: blocks of old slots are taken
+  // out and laid down from the last, each landing on slots already emptied.
+  void przebuduj(unsigned s2, size_t c2, size_t o2, unsigned w, unsigned g2) {
+    constexpr size_t BLOK = 64;
+    const size_t N = t == puste ? 0 : sloty();
+    for (;;) {
+      const size_t d2 = c2 + o2, N2 = (size_t(1) << s2) * d2;
+      bool w_miejscu = N2 >= N, miesci = true;
+      punkty.assign(N / BLOK + 1, 0);
+      size_t k = 0;  // the first slot not taken
+      for (size_t j = 0, seg = 0, dalej = d; j < N && miesci; ++j) {
+        if (j == dalej) ++seg, dalej += d;
+        if (j % BLOK == 0) punkty[j / BLOK] = k;
+        const uint64_t v = czytaj(t + j * B);
+        if (!v) continue;
+        const cel_slotu n = nowe_miejsce(seg, v, s2, c2, d2, w, g2);
+        k = std::max(k, n.dom);
+        miesci = k < n.koniec;
+        w_miejscu = w_miejscu && k >= j;
+        ++k;
+      }
+      if (!miesci) {
+        o2 *= 2;
+        continue;
+      }
+      const size_t stare = bajty();
+      unsigned char* n;
+      if (t == puste) {
+        n = static_cast<unsigned char*>(tablica(N2 * B + 8));
+      } else if (w_miejscu) {
+        n = static_cast<unsigned char*>(powieksz(t, stare, N2 * B + 8));
+        zapelnij(n, N2 * B + 8, stare);
+        uint64_t blok[BLOK];
+        size_t segment[BLOK];
+        for (size_t b = (N + BLOK - 1) / BLOK; b-- > 0;) {
+          const size_t od = b * BLOK, ile = std::min(BLOK, N - od);
+          size_t m = 0;
+          for (size_t j = od, seg = od / d, dalej = (seg + 1) * d; j < od + ile; ++j) {
+            if (j == dalej) ++seg, dalej += d;
+            if (const uint64_t v = czytaj(n + j * B)) blok[m] = v, segment[m++] = seg;
+          }
+          memset(n + od * B, 0, ile * B);
+          k = punkty[b];
+          for (size_t i = 0; i < m; ++i) {
+            const cel_slotu c_ = nowe_miejsce(segment[i], blok[i], s2, c2, d2, w, g2);
+            k = std::max(k, c_.dom);
+            pisz(n + k * B, c_.v);
+            ++k;
+          }
+        }
+      } else {
+        n = static_cast<unsigned char*>(tablica(N2 * B + 8));
+        k = 0;
+        for (size_t j = 0, seg = 0, dalej = d; j < N; ++j) {
+          if (j == dalej) ++seg, dalej += d;
+          const uint64_t v = czytaj(t + j * B);
+          if (!v) continue;
+          const cel_slotu c_ = nowe_miejsce(seg, v, s2, c2, d2, w, g2);
+          k = std::max(k, c_.dom);
+          pisz(n + k * B, c_.v);
+          ++k;
+        }
+        oddaj(t, stare);
+      }
+      t = n;
+      s = s2;
+      c = c2;
+      d = d2;
+      W = w;
+      G = g2;
+      prog = size_t(double(N2 - (size_t(1) << s2) * o2) * 0.85);
+      punkty.clear();
+      return;
+    }
+  }
+
+  // A table with no room at all: its one slot reads as empty and is the
+  // last, so the first key makes the table grow.
+  static inline unsigned char puste[16] = {};
+
+  unsigned char* t = puste;  // 2^s segments of d slots: c homes, then the tail
+  unsigned s = 0;            // segment bits
+  size_t c = 1, d = 1;
+  unsigned W = 1, G = 47;    // bits of a number, and of the hash kept
+  size_t ile_ = 0, prog = 0;  // keys held, and how many the load allows
+};

@@ -1,0 +1,69 @@
+// The index on its own, against a plain map: every key put in is found again
+// under its number through growth in place, splits, wider numbers and tails
+// that runs fill, and no key that was never put in is found.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "../indeks.h"
+
+namespace {
+
+uint64_t mieszaj(uint64_t& s) {  // splitmix64
+  uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+// Puts n keys with hashes from `skrot` into the index, numbered 1..n, as the
+// key set does, and checks every one of them, and n strangers, after.
+template <class Skrot>
+void sprawdz(size_t n, double cel, Skrot skrot) {
+  indeks ind;
+  std::unordered_map<uint32_t, uint64_t> x;  // number -> hash
+  for (uint32_t nr = 1; nr <= n; ++nr) {
+    const uint64_t h = skrot(nr);
+    indeks::miejsce m = ind.gdzie(h);
+    indeks::wynik r = ind.szukaj(m, [&](uint32_t k) { return x.at(k) == h; });
+    if (r.nr) continue;  // a hash met before: the same key
+    x[nr] = h;
+    while (!ind.wstaw(m, r.q, nr)) {
+      ind.zrob_miejsce(nr, cel);
+      m = ind.gdzie(h);
+      r = ind.szukaj(m, [](uint32_t) { return false; });
+    }
+  }
+  for (const auto& [nr, h] : x) {
+    const indeks::wynik r = ind.szukaj(ind.gdzie(h), [&](uint32_t k) { return x.at(k) == h; });
+    ASSERT_EQ(r.nr, nr) << "hash " << h;
+  }
+  uint64_t s = 12345;
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t h = mieszaj(s) | 1;  // odd: none of the keys above
+    EXPECT_EQ(ind.szukaj(ind.gdzie(h), [&](uint32_t k) { return x.at(k) == h; }).nr, 0u);
+  }
+}
+
+TEST(Indeks, LosoweKlucze) {
+  for (size_t n : {1, 5, 300, 20000, 300000}) {
+    uint64_t s = n;
+    sprawdz(n, 0, [&](uint32_t) { return mieszaj(s) & ~uint64_t(1); });
+  }
+}
+
+TEST(Indeks, SkokWgPrzewidywan) {
+  uint64_t s = 7;
+  sprawdz(200000, 200000, [&](uint32_t) { return mieszaj(s) & ~uint64_t(1); });
+}
+
+// Hashes that share their top bits, or are all one, make runs that fill the
+// tails; repeated hashes stand for texts that collide.
+TEST(Indeks, ZbiegiSkrotow) {
+  uint64_t s = 3;
+  sprawdz(3000, 0, [&](uint32_t) { return (mieszaj(s) >> 40) << 1; });
+  sprawdz(3000, 0, [&](uint32_t nr) { return uint64_t(nr % 7) << 1; });
+}
+
+}  // namespace
