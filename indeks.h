@@ -85,11 +85,12 @@ class indeks {
   // table is at its load, wider numbers when nr needs them, or longer tails
   // when a run filled one. A table grows by a quarter or, when the test case
   // is expected to end with `cel` keys (only a guide), at once up to four
-  // times, as far as those need at 0.85 full.
+  // times, as far as those need at 3/4 full: a table that ends at 0.85
+  // spends more on its long runs than the memory saved is worth.
   __attribute__((noinline)) void zrob_miejsce(uint32_t nr, double cel) {
     size_t H = (size_t(1) << s) * c, o = d - c;
     if (ile_ >= prog) {
-      const double wg_celu = std::min(cel / 0.85, 4.0 * double(H));
+      const double wg_celu = std::min(cel / 0.75, 4.0 * double(H));
       H = std::max({H + H / 4, size_t(256), size_t(wg_celu)});
     } else if (!(uint64_t(nr) >> W)) {
       o *= 2;  // a run filled its segment's tail
@@ -127,13 +128,9 @@ class indeks {
     memcpy(&v, q, 8);
     return v & maska(8 * B);
   }
-  // Writes slot q, keeping the 2 bytes past it, which are the next slot's.
-  static void pisz(unsigned char* q, uint64_t s_) {
-    uint64_t v;
-    memcpy(&v, q, 8);
-    v = (v & ~maska(8 * B)) | s_;
-    memcpy(q, &v, 8);
-  }
+  // Writes slot q, and only it: no load first, which would wait on memory
+  // where growing writes afresh. A slot is the low bytes of s_.
+  static void pisz(unsigned char* q, uint64_t s_) { memcpy(q, &s_, B); }
 
   size_t sloty() const { return (size_t(1) << s) * d; }
   size_t bajty() const { return sloty() * B + 8; }  // 8: room for an 8-byte load at the last slot
@@ -159,7 +156,7 @@ class indeks {
   // its old slot, the table grows in place: blocks of old slots are taken
   // out and laid down from the last, each landing on slots already emptied.
   void przebuduj(unsigned s2, size_t c2, size_t o2, unsigned w, unsigned g2) {
-    constexpr size_t BLOK = 64;
+    constexpr size_t BLOK = 64, ZAWCZASU = 4;
     const size_t N = t == puste ? 0 : sloty();
     for (;;) {
       const size_t d2 = c2 + o2, N2 = (size_t(1) << s2) * d2;
@@ -192,6 +189,13 @@ class indeks {
         size_t segment[BLOK];
         for (size_t b = (N + BLOK - 1) / BLOK; b-- > 0;) {
           const size_t od = b * BLOK, ile = std::min(BLOK, N - od);
+          // The blocks are taken from the last: fetch those a few ahead,
+          // and where they will land.
+          if (b >= ZAWCZASU)
+            for (size_t i = 0; i < BLOK * B; i += 64) {
+              pobierz(n + (od - ZAWCZASU * BLOK) * B + i);
+              pobierz(n + punkty[b - ZAWCZASU] * B + i);
+            }
           size_t m = 0;
           for (size_t j = od, seg = od / d, dalej = (seg + 1) * d; j < od + ile; ++j) {
             if (j == dalej) ++seg, dalej += d;
