@@ -12,7 +12,7 @@
 // kept in that order (linear probing that inserts in place, shifting the rest
 // of its run up one slot), so that:
 //  - a look for a key that is not there stops at the first slot past where it
-//    would be, and the table can run 0.85 full;
+//    would be, and the table can run up to 0.85 full;
 //  - growing is a merge of one sorted list into a larger table. Every slot
 //    moves to a place at or past its old one, so the table grows where it is,
 //    by a quarter or to the size the test case is expected to need, and
@@ -83,14 +83,21 @@ class indeks {
 
   // Makes room for one more key, numbered up to nr: more slots when the
   // table is at its load, wider numbers when nr needs them, or longer tails
-  // when a run filled one. A table grows by a quarter or, when the test case
-  // is expected to end with `cel` keys (only a guide), at once up to four
-  // times, as far as those need at 3/4 full: a table that ends at 0.85
-  // spends more on its long runs than the memory saved is worth.
+  // when a run filled one.
+  //
+  // The table is kept at most 3/4 full, where runs are short, unless the
+  // test case is expected to end with `cel` keys (only a guide) that fit
+  // under 0.85: then it waits up to that for a growth whose room would only
+  // cost memory. It grows by a quarter, or at once up to four times, as far
+  // as the keys expected need at 0.8 full.
   __attribute__((noinline)) void zrob_miejsce(uint32_t nr, double cel) {
     size_t H = (size_t(1) << s) * c, o = d - c;
     if (ile_ >= prog) {
-      const double wg_celu = std::min(cel / 0.75, 4.0 * double(H));
+      if (ile_ < H * 17 / 20 && cel <= 0.85 * double(H)) {
+        prog = H * 17 / 20;
+        return;
+      }
+      const double wg_celu = std::min(cel / 0.8, 4.0 * double(H));
       H = std::max({H + H / 4, size_t(256), size_t(wg_celu)});
     } else if (!(uint64_t(nr) >> W)) {
       o *= 2;  // a run filled its segment's tail
@@ -230,7 +237,7 @@ class indeks {
       d = d2;
       W = w;
       G = g2;
-      prog = size_t(double(N2 - (size_t(1) << s2) * o2) * 0.85);
+      prog = (size_t(1) << s2) * c2 * 3 / 4;
       punkty.clear();
       return;
     }
