@@ -92,6 +92,13 @@ inline void* powieksz(void* t, size_t stare, size_t nowe) {
   return n;
 }
 
+// Gives back the pages of a table from byte `od` on; they read as zero after.
+inline void oddaj_od(void* t, size_t bajty, size_t od) {
+  od = (od + 4095) & ~size_t(4095);
+  if (bajty >= SREDNIA && od < dlugosc(bajty))
+    madvise(static_cast<char*>(t) + od, dlugosc(bajty) - od, MADV_DONTNEED);
+}
+
 inline void oddaj(void* t, size_t bajty) {
   if (bajty < SREDNIA)
     free(t);

@@ -71,6 +71,9 @@ class wezly {
       else
         memset(cz[s].t, 0, bajty(s));  // a small part, written in an earlier test case
       if (s && cz[s - 1].bs > bity) bity = cz[s - 1].bs;
+      // The part before is full, in fewer bytes than it was given: the
+      // pages past its last node go back, the huge page they share too.
+      if (s) oddaj_od(cz[s - 1].t, bajty(s - 1), (size_t(1) << (s - 1)) * cz[s - 1].B + ZAPAS);
     }
     // Each node moves to its wider place from the last down: its new place
     // starts at or past its old one, and past every node still to move.
