@@ -127,7 +127,11 @@ class indeks {
   }
 
  private:
-  const unsigned char* dom(miejsce m) const { return t + (m.seg * d + size_t((m.g * c) >> G)) * B; }
+  const unsigned char* dom(miejsce m) const { return t + (m.seg * d + dom_w(m.g, G, c)) * B; }
+
+  // A key's home among c, from its top 16 hash bits only: dropping low bits
+  // as numbers widen moves no home, and more homes move none down.
+  static size_t dom_w(uint64_t g, unsigned g_bity, size_t c_) { return size_t(((g >> (g_bity - 16)) * c_) >> 16); }
 
   static uint64_t maska(unsigned bity) { return (uint64_t(1) << bity) - 1; }
   static uint64_t czytaj(const unsigned char* q) {
@@ -153,21 +157,22 @@ class indeks {
     const unsigned bity = s + G;
     const size_t seg2 = size_t(P >> (bity - s2));
     const uint64_t g = (P >> (bity - s2 - g2)) & maska(g2);
-    return {seg2 * d2 + size_t((g * c2) >> g2), seg2 * d2 + d2 - 1, g << w | (v & maska(W))};
+    return {seg2 * d2 + dom_w(g, g2, c2), seg2 * d2 + d2 - 1, g << w | (v & maska(W))};
   }
 
   std::vector<size_t> punkty;  // while growing: where the keys of each block of old slots start
 
-  // Lays the keys out anew for the parameters given. Each key goes to its
-  // home or just past the key before it. Where every key lands at or past
-  // its old slot, the table grows in place: blocks of old slots are taken
-  // out and laid down from the last, each landing on slots already emptied.
+  // Lays the keys out anew for the parameters given, in place. Each key
+  // goes to its home or just past the key before it. The table only gains
+  // homes and tail, so every home, and so every key, lands at or past its
+  // old slot: blocks of old slots are taken out and laid down from the last,
+  // each landing on slots already emptied.
   void przebuduj(unsigned s2, size_t c2, size_t o2, unsigned w, unsigned g2) {
     constexpr size_t BLOK = 64, ZAWCZASU = 4;
     const size_t N = t == puste ? 0 : sloty();
     for (;;) {
       const size_t d2 = c2 + o2, N2 = (size_t(1) << s2) * d2;
-      bool w_miejscu = N2 >= N, miesci = true;
+      bool miesci = true;
       punkty.assign(N / BLOK + 1, 0);
       size_t k = 0;  // the first slot not taken
       for (size_t j = 0, seg = 0, dalej = d; j < N && miesci; ++j) {
@@ -178,7 +183,6 @@ class indeks {
         const cel_slotu n = nowe_miejsce(seg, v, s2, c2, d2, w, g2);
         k = std::max(k, n.dom);
         miesci = k < n.koniec;
-        w_miejscu = w_miejscu && k >= j;
         ++k;
       }
       if (!miesci) {
@@ -189,7 +193,7 @@ class indeks {
       unsigned char* n;
       if (t == puste) {
         n = static_cast<unsigned char*>(tablica(N2 * B + 8));
-      } else if (w_miejscu) {
+      } else {
         n = static_cast<unsigned char*>(powieksz(t, stare, N2 * B + 8));
         zapelnij(n, N2 * B + 8, stare);
         uint64_t blok[BLOK];
@@ -217,19 +221,6 @@ class indeks {
             ++k;
           }
         }
-      } else {
-        n = static_cast<unsigned char*>(tablica(N2 * B + 8));
-        k = 0;
-        for (size_t j = 0, seg = 0, dalej = d; j < N; ++j) {
-          if (j == dalej) ++seg, dalej += d;
-          const uint64_t v = czytaj(t + j * B);
-          if (!v) continue;
-          const cel_slotu c_ = nowe_miejsce(seg, v, s2, c2, d2, w, g2);
-          k = std::max(k, c_.dom);
-          pisz(n + k * B, c_.v);
-          ++k;
-        }
-        oddaj(t, stare);
       }
       t = n;
       s = s2;

@@ -17,13 +17,15 @@ uint64_t mieszaj(uint64_t& s) {  // splitmix64
   return z ^ (z >> 31);
 }
 
-// Puts n keys with hashes from `skrot` into the index, numbered 1..n, as the
-// key set does, and checks every one of them, and n strangers, after.
+// Puts n keys with hashes from `skrot` into the index, numbered 1, 1 + krok,
+// 1 + 2 krok..., and checks every one of them, and n strangers, after.
+// Numbers that outrun the keys make the index widen them without growing.
 template <class Skrot>
-void sprawdz(size_t n, double cel, Skrot skrot) {
+void sprawdz(size_t n, double cel, Skrot skrot, uint32_t krok = 1) {
   indeks ind;
   std::unordered_map<uint32_t, uint64_t> x;  // number -> hash
-  for (uint32_t nr = 1; nr <= n; ++nr) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t nr = 1 + i * krok;
     const uint64_t h = skrot(nr);
     indeks::miejsce m = ind.gdzie(h);
     indeks::wynik r = ind.szukaj(m, [&](uint32_t k) { return x.at(k) == h; });
@@ -56,6 +58,11 @@ TEST(Indeks, LosoweKlucze) {
 TEST(Indeks, SkokWgPrzewidywan) {
   uint64_t s = 7;
   sprawdz(200000, 200000, [&](uint32_t) { return mieszaj(s) & ~uint64_t(1); });
+}
+
+TEST(Indeks, SzerszeNumery) {
+  uint64_t s = 11;
+  sprawdz(100000, 0, [&](uint32_t) { return mieszaj(s) & ~uint64_t(1); }, 4099);
 }
 
 // Hashes that share their top bits, or are all one, make runs that fill the
