@@ -22,8 +22,9 @@
 //
 // A segment has at most 2^14 homes: past that, growing splits every segment
 // in two by its first stored bit, which the position then tells. So the G
-// bits never run short while the table grows; they shrink only when numbers
-// need more room, and an equal G is rare: 1 look in 20 at 10^8 keys.
+// bits tell apart as many keys however far the table grows; they shrink
+// only as numbers widen. Two keys in a look share them 1 time in 170 at
+// 10^8 keys, 1 in 20 at 10^9.
 #pragma once
 #include <algorithm>
 #include <cstdint>
