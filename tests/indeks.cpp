@@ -1,6 +1,7 @@
 // The index on its own, against a plain map: every key put in is found again
 // under its number through growth in place, splits, wider numbers and tails
-// that runs fill, and no key that was never put in is found.
+// that runs fill, however many keys share its hash, and no key that was
+// never put in is found.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,8 +18,10 @@ uint64_t mieszaj(uint64_t& s) {  // splitmix64
   return z ^ (z >> 31);
 }
 
-// Puts n keys with hashes from `skrot` into the index, numbered 1, 1 + krok,
-// 1 + 2 krok..., and checks every one of them, and n strangers, after.
+// Puts n distinct keys with hashes from `skrot` into the index, numbered 1,
+// 1 + krok, 1 + 2 krok..., as the key set does: a key is the one looked for
+// when its number is. Then looks for every one of them, and for n strangers,
+// each the key of its own hash, which no key has.
 // Numbers that outrun the keys make the index widen them without growing.
 template <class Skrot>
 void sprawdz(size_t n, double cel, Skrot skrot, uint32_t krok = 1) {
@@ -28,8 +31,8 @@ void sprawdz(size_t n, double cel, Skrot skrot, uint32_t krok = 1) {
     const uint32_t nr = 1 + i * krok;
     const uint64_t h = skrot(nr);
     indeks::miejsce m = ind.gdzie(h);
-    indeks::wynik r = ind.szukaj(m, [&](uint32_t k) { return x.at(k) == h; });
-    if (r.nr) continue;  // a hash met before: the same key
+    indeks::wynik r = ind.szukaj(m, [&](uint32_t k) { return k == nr; });
+    ASSERT_EQ(r.nr, 0u);
     x[nr] = h;
     while (!ind.wstaw(m, r.q, nr)) {
       ind.zrob_miejsce(nr, cel);
@@ -38,7 +41,7 @@ void sprawdz(size_t n, double cel, Skrot skrot, uint32_t krok = 1) {
     }
   }
   for (const auto& [nr, h] : x) {
-    const indeks::wynik r = ind.szukaj(ind.gdzie(h), [&](uint32_t k) { return x.at(k) == h; });
+    const indeks::wynik r = ind.szukaj(ind.gdzie(h), [&](uint32_t k) { return k == nr; });
     ASSERT_EQ(r.nr, nr) << "hash " << h;
   }
   uint64_t s = 12345;
@@ -65,12 +68,16 @@ TEST(Indeks, SzerszeNumery) {
   sprawdz(100000, 0, [&](uint32_t) { return mieszaj(s) & ~uint64_t(1); }, 4099);
 }
 
-// Hashes that share their top bits, or are all one, make runs that fill the
-// tails; repeated hashes stand for texts that collide.
+// Hashes that share their top bits, or only 7 hashes for all keys, as texts
+// that collide: runs fill the tails, and only the numbers tell keys apart.
+// Hashes packed on both sides of the middle fill the tail of the segment
+// below it while the one above holds keys from its first slot.
 TEST(Indeks, ZbiegiSkrotow) {
   uint64_t s = 3;
   sprawdz(3000, 0, [&](uint32_t) { return (mieszaj(s) >> 40) << 1; });
   sprawdz(3000, 0, [&](uint32_t nr) { return uint64_t(nr % 7) << 1; });
+  const uint64_t srodek = uint64_t(1) << 63;
+  sprawdz(40000, 0, [&](uint32_t nr) { return nr % 2 ? srodek - (uint64_t(nr) << 24) : srodek + (uint64_t(nr) << 24); });
 }
 
 }  // namespace
