@@ -108,8 +108,10 @@ class indeks {
     const size_t c2 = (H + (size_t(1) << s2) - 1) >> s2;
     // Runs spill past a segment's last home by a few slots at this load.
     o = std::max(o >> (s2 - s), 16 + c2 / 64);
-    // Numbers wide enough for the keys by the next growth.
-    const uint64_t maks = std::max<uint64_t>(nr, uint64_t(double((size_t(1) << s2) * c2) * 0.85)) + 64;
+    // Numbers wide enough for the keys by the next growth, and never wider
+    // than 32 bits, which hold every number: so G keeps at least 16.
+    const uint64_t maks = std::min<uint64_t>(
+        UINT32_MAX, std::max<uint64_t>(nr, uint64_t(double((size_t(1) << s2) * c2) * 0.85)) + 64);
     const unsigned w = std::max(unsigned(W), 64 - unsigned(__builtin_clzll(maks)));
     przebuduj(s2, c2, o, w, std::min(G - (s2 - s), 48 - w));
   }
