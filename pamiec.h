@@ -6,9 +6,10 @@
 #include <new>
 #include <sys/mman.h>
 
-// Fetches the cache line at p ahead of its use. GCC 12 drops a plain
-// __builtin_prefetch whose address comes from the index (it judges the look
-// free of effects), so on x86 it is an instruction the compiler keeps.
+// Fetches the cache line at p ahead of its use; every table fetches ahead
+// through this. GCC 12 dropped a plain __builtin_prefetch whose address came
+// from the key index (it judged the look free of effects), so on x86 it is an
+// instruction the compiler keeps.
 inline void pobierz(const void* p) {
 #if defined(__x86_64__) || defined(__i386__)
   asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));

@@ -71,7 +71,7 @@ class rekordy {
     return h ^ (h >> 32);
   }
 
-  void przygotuj(uint64_t h) const { __builtin_prefetch(wpis(h & maska)); }
+  void przygotuj(uint64_t h) const { pobierz(wpis(h & maska)); }
 
   // Whether the record of words s[0..K), whose hash is h, is here.
   bool jest(const uint32_t* s, uint64_t h) const {

@@ -30,11 +30,11 @@ class klucze {
   static uint64_t dalej(uint64_t h, const slownik::slowo& w) { return m61_mnoz_dodaj(h, w.mnoznik, w.h); }
 
   // Fetches the slot where the key of hash h is looked for.
-  void przygotuj(uint64_t h) const { spis.przygotuj(spis.gdzie(h * mieszaj)); }
+  void przygotuj(uint64_t h) const { spis.przygotuj(gdzie(h)); }
 
   // The key k followed by word `slowo`, whose hash is h; added if new.
   klucz dodaj(klucz k, uint32_t slowo, uint64_t h) {
-    indeks::miejsce m = spis.gdzie(h * mieszaj);
+    indeks::miejsce m = gdzie(h);
     indeks::wynik r = spis.szukaj(m, [&](uint32_t nr) {
       const wezly::wezel w = wez[nr];
       return w.slowo == slowo ? w.ojciec == k.nr : rowne(nr, k.nr, &slowo, 1);
@@ -43,7 +43,7 @@ class klucze {
     const uint32_t nr = wez.dodaj(k.nr, slowo);
     while (!spis.wstaw(m, r.q, nr)) {
       spis.zrob_miejsce(nr, double(nr) * przyrost);
-      m = spis.gdzie(h * mieszaj);
+      m = gdzie(h);
       r = spis.szukaj(m, [](uint32_t) { return false; });
     }
     return {nr, h};
@@ -64,7 +64,7 @@ class klucze {
 
   // Whether the full key of words slowa[0..K), whose hash is h, is a key already.
   bool znany(const uint32_t* slowa_, int K, uint64_t h) const {
-    return spis.szukaj(spis.gdzie(h * mieszaj), [&](uint32_t nr) { return rowne(nr, 0, slowa_, size_t(K)); }).nr;
+    return spis.szukaj(gdzie(h), [&](uint32_t nr) { return rowne(nr, 0, slowa_, size_t(K)); }).nr;
   }
 
   // Empties the set, at a cost in proportion to what the test case stored.
@@ -79,6 +79,8 @@ class klucze {
 
   indeks spis;       // where each key is, by its hash
   uint64_t mieszaj;  // odd; spreads a hash's bits over the index
+
+  indeks::miejsce gdzie(uint64_t h) const { return spis.gdzie(h * mieszaj); }
 
   // Whether the text of key a equals that of key b followed by the words
   // s[0..n). Keys are compared from their ends. Wherever both sides reach a

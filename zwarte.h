@@ -120,7 +120,7 @@ class zwarte {
     constexpr unsigned ZAWCZASU = 8;
     const bool duza = maska >= (size_t(1) << 13);
     for (unsigned v = 1; v <= M; ++v) {
-      if (duza && v + ZAWCZASU <= M) __builtin_prefetch(&t[gdzie(klucz[v + ZAWCZASU])]);
+      if (duza && v + ZAWCZASU <= M) pobierz(&t[gdzie(klucz[v + ZAWCZASU])]);
       dodaj(klucz[v]);
     }
     return true;
