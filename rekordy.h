@@ -15,7 +15,7 @@ class rekordy {
   size_t maska = 0, ile = 0;
   int K = 0;
   uint32_t klucz[10];  // this run's keys for hashing a record's words in pairs
-  uint64_t mieszaj;    // odd; spreads the sum over the table
+  uint64_t mieszaj[2];  // odd; spread the sum over the table
 
   size_t krok() const { return size_t(K) + 1; }
   bool takie_same(const uint32_t* a, const uint32_t* b) const {
@@ -42,7 +42,8 @@ class rekordy {
  public:
   explicit rekordy(uint64_t ziarno) {
     for (auto& k : klucz) k = uint32_t(rozsiej(ziarno));
-    mieszaj = rozsiej(ziarno) | 1;
+    mieszaj[0] = rozsiej(ziarno) | 1;
+    mieszaj[1] = rozsiej(ziarno) | 1;
   }
   ~rekordy() { zwolnij(); }
   rekordy(const rekordy&) = delete;
@@ -67,7 +68,7 @@ class rekordy {
     uint64_t h = uint64_t(K);
     for (int i = 0; i < K; i += 2)
       h += uint64_t(s[i] + klucz[i]) * uint32_t((i + 1 < K ? s[i + 1] : 0) + klucz[i + 1]);
-    h *= mieszaj;
+    h = rozrzuc(h, mieszaj[0], mieszaj[1]);
     return h ^ (h >> 32);
   }
 

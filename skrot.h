@@ -38,6 +38,16 @@ inline uint64_t sip(uint64_t k0, uint64_t k1, const unsigned char* p, size_t n) 
   return v0 ^ v1 ^ v2 ^ v3;
 }
 
+// Spreads a structured value (packed word numbers, a sum of their products)
+// over all 64 bits, under two odd multipliers of this run. One multiply
+// alone is not enough: for a few multipliers in a hundred, consecutive
+// numbers land in long runs of a linearly probed table, and in rare runs
+// thousands of slots deep.
+inline uint64_t rozrzuc(uint64_t x, uint64_t m1, uint64_t m2) {
+  x *= m1;
+  return (x ^ (x >> 32)) * m2;
+}
+
 // splitmix64: stretches the run's seed into as many random words as needed.
 inline uint64_t rozsiej(uint64_t& stan) {
   uint64_t z = (stan += 0x9e3779b97f4a7c15ULL);

@@ -19,15 +19,15 @@ class zwarte {
   size_t maska = 0, n = 0;
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
-  uint64_t mieszaj;  // odd, random per run: a crafted input can't aim keys at one place
+  uint64_t mieszaj[2];  // odd, random per run: a crafted input can't aim keys at one place
   bool czynny = false;
 
   // Beyond this many keys the full set costs less memory, and it alone
   // enforces the limit on keys.
   static constexpr size_t NAJWIECEJ = std::min<size_t>(size_t(1) << 20, NAJWIECEJ_KLUCZY);
 
-  // The top bits of the product: each depends on every bit of the key.
-  size_t gdzie(uint64_t k) const { return size_t((k * mieszaj) >> przesun); }
+  // The top bits of the spread key: each depends on every bit of the key.
+  size_t gdzie(uint64_t k) const { return size_t(rozrzuc(k, mieszaj[0], mieszaj[1]) >> przesun); }
 
   void przydziel(size_t poj) {
     t = static_cast<uint64_t*>(tablica(poj * sizeof *t));
@@ -54,16 +54,34 @@ class zwarte {
     return false;
   }
 
-  void dodaj(uint64_t k) {
-    size_t j = gdzie(k);
-    for (; t[j]; j = (j + 1) & maska)
-      if (t[j] == k) return;
-    t[j] = k;
-    if (2 * ++n > maska + 1) podwoj();
+  // Adds the keys k[1..M], each looked for a few ahead while the table is
+  // too large for the cache. The table's fields are held in locals: a store
+  // into the table, of the same type as they, would have them read anew for
+  // every key.
+  void dodaj(const uint64_t* k, unsigned M) {
+    constexpr unsigned ZAWCZASU = 8;
+    uint64_t* tt = t;
+    size_t m = maska, ile = n, pelno = (maska + 1) / 2;
+    int sh = przesun;
+    const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
+    auto miejsce = [&](uint64_t x) { return size_t(rozrzuc(x, m1, m2) >> sh); };
+    for (unsigned v = 1; v <= M; ++v) {
+      if (m >= (size_t(1) << 13) && v + ZAWCZASU <= M) pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
+      size_t j = miejsce(k[v]);
+      while (tt[j] && tt[j] != k[v]) j = (j + 1) & m;
+      if (tt[j]) continue;
+      tt[j] = k[v];
+      if (++ile > pelno) {
+        n = ile;
+        podwoj();
+        tt = t, m = maska, sh = przesun, pelno = (maska + 1) / 2;
+      }
+    }
+    n = ile;
   }
 
  public:
-  explicit zwarte(uint64_t ziarno) : mieszaj(rozsiej(ziarno) | 1) { przydziel(64); }
+  explicit zwarte(uint64_t ziarno) : mieszaj{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} { przydziel(64); }
   ~zwarte() { oddaj(t, (maska + 1) * sizeof *t); }
   zwarte(const zwarte&) = delete;
   zwarte& operator=(const zwarte&) = delete;
@@ -115,14 +133,7 @@ class zwarte {
     }
     const unsigned M = (1u << K) - 1;
     if (jest(klucz[M])) return false;
-    // Keys are looked for a few ahead, so the table's misses overlap.
-    // A small table is in cache already.
-    constexpr unsigned ZAWCZASU = 8;
-    const bool duza = maska >= (size_t(1) << 13);
-    for (unsigned v = 1; v <= M; ++v) {
-      if (duza && v + ZAWCZASU <= M) pobierz(&t[gdzie(klucz[v + ZAWCZASU])]);
-      dodaj(klucz[v]);
-    }
+    dodaj(klucz, M);
     return true;
   }
 
