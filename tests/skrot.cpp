@@ -26,11 +26,12 @@ TEST(Skrot, SipHashWektoryWzorcowe) {
 // random keys stay under about 70 here, while one multiply alone makes runs
 // of hundreds or thousands of slots for a few multipliers in a hundred.
 TEST(Skrot, RozrzucBezDlugichCiagow) {
+  // One word; two words of 32 bits each; four words of 16 bits each.
   std::vector<std::vector<uint64_t>> zbiory(3);
-  for (uint64_t a = 1; a <= 16384; ++a) zbiory[0].push_back(a);  // one word
-  for (uint64_t a = 1; a <= 128; ++a)                               // two words, 32 bits each
+  for (uint64_t a = 1; a <= 16384; ++a) zbiory[0].push_back(a);
+  for (uint64_t a = 1; a <= 128; ++a)
     for (uint64_t c = 1; c <= 128; ++c) zbiory[1].push_back(a << 32 | c);
-  for (uint64_t a = 1; a <= 11; ++a)  // four words, 16 bits each
+  for (uint64_t a = 1; a <= 11; ++a)
     for (uint64_t b = 1; b <= 11; ++b)
       for (uint64_t c = 1; c <= 11; ++c)
         for (uint64_t d = 1; d <= 11; ++d) zbiory[2].push_back(a << 48 | b << 32 | c << 16 | d);
