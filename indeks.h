@@ -163,78 +163,78 @@ class indeks {
     return {seg2 * d2 + dom_w(g, g2, c2), seg2 * d2 + d2 - 1, g << w | (v & maska(W))};
   }
 
-  std::vector<size_t> punkty;  // while growing: where the keys of each block of old slots start
+  static constexpr size_t BLOK = 64;  // old slots moved together while growing
 
-  // Lays the keys out anew for the parameters given, in place. Each key
-  // goes to its home or just past the key before it. The table only gains
-  // homes and tail, so every home, and so every key, lands at or past its
-  // old slot: blocks of old slots are taken out and laid down from the last,
-  // each landing on slots already emptied.
-  void przebuduj(unsigned s2, size_t c2, size_t o2, unsigned w, unsigned g2) {
-    constexpr size_t BLOK = 64, ZAWCZASU = 4;
+  // Places every key for a table of 2^s2 segments of c2 homes and d2 slots,
+  // reading only: sets punkty[b] to the slot where the keys of old block b
+  // start, and tells whether every run fits its segment's tail.
+  bool rozloz(std::vector<size_t>& punkty, unsigned s2, size_t c2, size_t d2, unsigned w, unsigned g2) const {
     const size_t N = t == puste ? 0 : sloty();
-    for (;;) {
-      const size_t d2 = c2 + o2, N2 = (size_t(1) << s2) * d2;
-      bool miesci = true;
-      punkty.assign(N / BLOK + 1, 0);
-      size_t k = 0;  // the first slot not taken
-      for (size_t j = 0, seg = 0, dalej = d; j < N && miesci; ++j) {
-        if (j == dalej) ++seg, dalej += d;
-        if (j % BLOK == 0) punkty[j / BLOK] = k;
-        const uint64_t v = czytaj(t + j * B);
-        if (!v) continue;
-        const cel_slotu n = nowe_miejsce(seg, v, s2, c2, d2, w, g2);
-        k = std::max(k, n.dom);
-        miesci = k < n.koniec;
-        ++k;
-      }
-      if (!miesci) {
-        o2 *= 2;
-        continue;
-      }
-      const size_t stare = bajty();
-      unsigned char* n;
-      if (t == puste) {
-        n = static_cast<unsigned char*>(tablica(N2 * B + 8));
-      } else {
-        n = static_cast<unsigned char*>(powieksz(t, stare, N2 * B + 8));
-        zapelnij(n, N2 * B + 8, stare);
-        uint64_t blok[BLOK];
-        size_t segment[BLOK];
-        for (size_t b = (N + BLOK - 1) / BLOK; b-- > 0;) {
-          const size_t od = b * BLOK, ile = std::min(BLOK, N - od);
-          // The blocks are taken from the last: fetch those a few ahead,
-          // and where they will land.
-          if (b >= ZAWCZASU)
-            for (size_t i = 0; i < BLOK * B; i += 64) {
-              pobierz(n + (od - ZAWCZASU * BLOK) * B + i);
-              pobierz(n + punkty[b - ZAWCZASU] * B + i);
-            }
-          size_t m = 0;
-          for (size_t j = od, seg = od / d, dalej = (seg + 1) * d; j < od + ile; ++j) {
-            if (j == dalej) ++seg, dalej += d;
-            if (const uint64_t v = czytaj(n + j * B)) blok[m] = v, segment[m++] = seg;
+    punkty.assign(N / BLOK + 1, 0);
+    size_t k = 0;  // the first slot not taken
+    for (size_t j = 0, seg = 0, dalej = d; j < N; ++j) {
+      if (j == dalej) ++seg, dalej += d;
+      if (j % BLOK == 0) punkty[j / BLOK] = k;
+      const uint64_t v = czytaj(t + j * B);
+      if (!v) continue;
+      const cel_slotu n = nowe_miejsce(seg, v, s2, c2, d2, w, g2);
+      k = std::max(k, n.dom);
+      if (k >= n.koniec) return false;
+      ++k;
+    }
+    return true;
+  }
+
+  // Lays the keys out anew for the parameters given, in place, doubling the
+  // tails until every run fits. Each key goes to its home or just past the
+  // key before it. The table only gains homes and tail, so every home, and
+  // so every key, lands at or past its old slot: blocks of old slots are
+  // taken out and laid down from the last, each landing on slots already
+  // emptied.
+  void przebuduj(unsigned s2, size_t c2, size_t o2, unsigned w, unsigned g2) {
+    constexpr size_t ZAWCZASU = 4;
+    std::vector<size_t> punkty;
+    while (!rozloz(punkty, s2, c2, c2 + o2, w, g2)) o2 *= 2;
+    const size_t N = t == puste ? 0 : sloty(), d2 = c2 + o2, N2 = (size_t(1) << s2) * d2;
+    unsigned char* n;
+    if (t == puste) {
+      n = static_cast<unsigned char*>(tablica(N2 * B + 8));
+    } else {
+      n = static_cast<unsigned char*>(powieksz(t, bajty(), N2 * B + 8));
+      zapelnij(n, N2 * B + 8, bajty());
+      uint64_t blok[BLOK];
+      size_t segment[BLOK];
+      for (size_t b = (N + BLOK - 1) / BLOK; b-- > 0;) {
+        const size_t od = b * BLOK, ile = std::min(BLOK, N - od);
+        // The blocks are taken from the last: fetch those a few ahead,
+        // and where they will land.
+        if (b >= ZAWCZASU)
+          for (size_t i = 0; i < BLOK * B; i += 64) {
+            pobierz(n + (od - ZAWCZASU * BLOK) * B + i);
+            pobierz(n + punkty[b - ZAWCZASU] * B + i);
           }
-          memset(n + od * B, 0, ile * B);
-          k = punkty[b];
-          for (size_t i = 0; i < m; ++i) {
-            const cel_slotu c_ = nowe_miejsce(segment[i], blok[i], s2, c2, d2, w, g2);
-            k = std::max(k, c_.dom);
-            pisz(n + k * B, c_.v);
-            ++k;
-          }
+        size_t m = 0;
+        for (size_t j = od, seg = od / d, dalej = (seg + 1) * d; j < od + ile; ++j) {
+          if (j == dalej) ++seg, dalej += d;
+          if (const uint64_t v = czytaj(n + j * B)) blok[m] = v, segment[m++] = seg;
+        }
+        memset(n + od * B, 0, ile * B);
+        size_t k = punkty[b];
+        for (size_t i = 0; i < m; ++i) {
+          const cel_slotu c_ = nowe_miejsce(segment[i], blok[i], s2, c2, d2, w, g2);
+          k = std::max(k, c_.dom);
+          pisz(n + k * B, c_.v);
+          ++k;
         }
       }
-      t = n;
-      s = s2;
-      c = c2;
-      d = d2;
-      W = w;
-      G = g2;
-      prog = (size_t(1) << s2) * c2 * 3 / 4;
-      punkty.clear();
-      return;
     }
+    t = n;
+    s = s2;
+    c = c2;
+    d = d2;
+    W = w;
+    G = g2;
+    prog = (size_t(1) << s2) * c2 * 3 / 4;
   }
 
   // A table with no room at all: its one slot reads as empty and is the

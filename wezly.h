@@ -34,7 +34,8 @@ class wezly {
   };
   static constexpr size_t ZAPAS = 8;    // bytes past the last node, for its 8-byte load
   static constexpr unsigned MALE = 10;  // parts below this stay between test cases
-  czesc cz[33];
+  static constexpr unsigned CZESCI = 33;  // part s numbers 2^s to 2^(s+1)-1: past every 32-bit number
+  czesc cz[CZESCI];
   size_t n = 1;        // the next key's number; 0 is the empty text, the root of every key
   size_t granica = 1;  // the number that opens the next part, or is past the limit
   unsigned s = 0;      // the part being written
@@ -95,7 +96,7 @@ class wezly {
  public:
   wezly() = default;
   ~wezly() {
-    for (unsigned i = 0; i < 33; ++i)
+    for (unsigned i = 0; i < CZESCI; ++i)
       if (cz[i].t) oddaj(cz[i].t, bajty(i));
   }
   wezly(const wezly&) = delete;
@@ -124,7 +125,7 @@ class wezly {
 
   // Forgets every key, and gives back the room that a large test case took.
   void wyczysc() {
-    for (unsigned i = MALE; i < 33 && cz[i].t; ++i) {
+    for (unsigned i = MALE; i < CZESCI && cz[i].t; ++i) {
       oddaj(cz[i].t, bajty(i));
       cz[i] = czesc();
     }
