@@ -1,16 +1,30 @@
 // a: reads test cases from standard input and writes, for each, how many
 // distinct keys the sub-selections of its records' words produce.
+#include <exception>
 #include "przebieg.h"
 
-// The key set: distinct keys of the current test case. Emptied as each test case starts.
-static klucze zbior(ziarno());
-
 int main() {
+  // Throwing takes memory as well. Where too little is left even for that,
+  // the runtime gives up through terminate with no exception in flight:
+  // that too is memory running out, and is said so. An exception that got
+  // away is a fault of the program, and aborts as it would anyway.
+  std::set_terminate([] {
+    if (std::current_exception()) abort();
+    static const char tekst[] = "a: out of memory\n";
+    if (write(2, tekst, sizeof tekst - 1)) {}
+    _exit(1);
+  });
   try {
+    // The key set: distinct keys of the current test case, emptied as each
+    // starts. Made here, not before main, so that running out of memory
+    // making it is reported like any other fault.
+    static klucze zbior(ziarno());
     przebieg(zbior, 0, 1);
     return 0;
   } catch (const blad& b) {
     dprintf(2, "a: %s\n", b.tekst);
-    return 1;
+  } catch (const std::bad_alloc&) {
+    dprintf(2, "a: out of memory\n");
   }
+  return 1;
 }

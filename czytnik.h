@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <unistd.h>
+#include "odmiany.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -50,11 +51,19 @@ struct pokaz {
   }
 };
 
+// Every token that czytnik hands out, and every record, has at least this
+// many readable bytes after its end, which may hold anything: whoever takes
+// a text from it (a word's number in slownik, a record in powtorki, the
+// commas in przecinek) loads 16 bytes at a time and masks off what is past
+// the end, instead of checking how near the end it is.
+constexpr size_t ZA_TOKENEM = 16;
+
 inline bool bialy(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 class czytnik {
-  static constexpr size_t POCZATKOWA = size_t(1) << 16;  // bytes asked of each read()
-  static constexpr size_t ZAPAS = 64;                    // readable bytes past the end of buf
+  static constexpr size_t POCZATKOWA = MALE ? 128 : size_t(1) << 16;  // bytes asked of each read()
+  static constexpr size_t ZAPAS = 64;  // readable bytes past the end of buf: a whole window, so ZA_TOKENEM too
+  static_assert(ZAPAS >= 64 && ZAPAS >= ZA_TOKENEM);
   int fd;
   char* buf = nullptr;                      // pojemnosc bytes and ZAPAS more, so that whitespace is
   size_t pojemnosc = 0, pocz = 0, kon = 0;  // found 64 bytes at a time; unread: buf[pocz..kon)
@@ -62,10 +71,16 @@ class czytnik {
 
   // Bit i of maska: buf[okno + i] is whitespace, or lies at or past kon,
   // where what has arrived ends. okno is a multiple of 64, or NIC once what
-  // the mask describes has changed.
+  // the mask describes has changed; maska is then all ones, all whitespace,
+  // so that no token is ever found in it.
   static constexpr size_t NIC = SIZE_MAX;
   size_t okno = NIC;
-  uint64_t maska = 0;
+  uint64_t maska = ~uint64_t(0);
+
+  void zapomnij() {
+    okno = NIC;
+    maska = ~uint64_t(0);
+  }
 
   uint64_t biale(size_t od) {
     if (od == okno) return maska;
@@ -104,7 +119,7 @@ class czytnik {
 
   // Appends what read() gives to buf[kon..]; false at end of input.
   bool dolej() {
-    okno = NIC;
+    zapomnij();
     if (koniec) return false;
     if (kon == pojemnosc && !przydziel(pojemnosc ? 2 * pojemnosc : POCZATKOWA))  // only a long word gets here
       throw std::bad_alloc();
@@ -128,12 +143,14 @@ class czytnik {
   czytnik(const czytnik&) = delete;
   czytnik& operator=(const czytnik&) = delete;
 
-  // The next whitespace-separated token, valid until the next call, with 16
-  // readable bytes after it; false at end of input. Reads only as far as the
-  // byte that ends the token.
+  // The next whitespace-separated token, valid until the next call, with
+  // ZA_TOKENEM readable bytes after it; false at end of input. Reads only as
+  // far as the byte that ends the token.
   bool slowo(const char*& p, size_t& n) {
-    // Most tokens start and end in the window whose mask is at hand.
-    if (pocz - okno < 64) {  // false too while okno is NIC
+    // Most tokens start and end in the window whose mask is at hand. While
+    // okno is NIC, pocz - okno may well be below 64, but maska is all
+    // whitespace then and finds nothing.
+    if (pocz - okno < 64) {
       const uint64_t nb = ~maska >> (pocz - okno);
       if (nb) {
         const size_t start = pocz + size_t(__builtin_ctzll(nb));
@@ -143,17 +160,20 @@ class czytnik {
           p = buf + start;
           n = end - start;
           pocz = end;
+          ZAWSZE(okno != NIC && p + n + ZA_TOKENEM <= buf + pojemnosc + ZAPAS);
           return true;
         }
       }
     }
-    return slowo_dalej(p, n);
+    const bool jest = slowo_dalej(p, n);
+    ZAWSZE(!jest || p + n + ZA_TOKENEM <= buf + pojemnosc + ZAPAS);
+    return jest;
   }
 
   // The next K tokens, if they have all arrived, and the byte that ends the
   // last of them too, and they span at most `najwiecej` bytes: then p[0..n)
-  // runs from the first one's first byte to the last one's last, with 16
-  // readable bytes after it. Reads nothing and takes nothing: pomin does.
+  // runs from the first one's first byte to the last one's last, with
+  // ZA_TOKENEM readable bytes after it. Reads nothing and takes nothing: pomin does.
   bool rekord(int K, size_t najwiecej, const char*& p, size_t& n) {
     const size_t start = szukaj(pocz, false);  // the first token's first byte
     if (start >= kon) return false;
@@ -172,6 +192,7 @@ class czytnik {
         if (koniec >= kon || koniec - start > najwiecej) return false;
         p = buf + start;
         n = koniec - start;
+        ZAWSZE(p + n + ZA_TOKENEM <= buf + pojemnosc + ZAPAS);
         return true;
       }
       zostalo -= c;

@@ -30,11 +30,13 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#include "odmiany.h"
 #include "pamiec.h"
 
 class indeks {
  public:
   static constexpr size_t B = 6;  // bytes of a slot
+  static constexpr size_t DOMOW = MALE ? 8 : size_t(1) << 14;  // homes of a segment, at most
 
   indeks() = default;
   ~indeks() {
@@ -69,45 +71,53 @@ class indeks {
     }
   }
 
-  // Puts key nr, at m, in slot q, where szukaj left it. False, with nothing
-  // changed, when the table must first make room (zrob_miejsce).
-  bool wstaw(miejsce m, unsigned char* q, uint32_t nr) {
-    if (ile_ >= prog || uint64_t(nr) >> W) return false;
+  // What keeps wstaw from putting a key in: nothing (0), the table's load,
+  // a number wider than a slot's field, or a run that reached its
+  // segment's last slot, which must stay empty.
+  enum przeszkoda { zadna = 0, obciazenie, szerokosc, ogon };
+
+  // Puts key nr, at m, in slot q, where szukaj left it. Says what is in the
+  // way, with nothing changed, when the table must first make room
+  // (zrob_miejsce).
+  przeszkoda wstaw(miejsce m, unsigned char* q, uint32_t nr) {
+    if (ile_ >= prog) return obciazenie;
+    if (uint64_t(nr) >> W) return szerokosc;
     unsigned char* e = q;
     while (czytaj(e)) e += B;
-    if (e == t + (m.seg * d + d - 1) * B) return false;
+    if (e == t + (m.seg * d + d - 1) * B) return ogon;
     memmove(q + B, q, size_t(e - q));  // the slots from q up to e, up one
     pisz(q, m.g << W | nr);
     ++ile_;
-    return true;
+    return zadna;
   }
 
-  // Makes room for one more key, numbered up to nr: more slots when the
-  // table is at its load, wider numbers when nr needs them, or longer tails
-  // when a run filled one.
+  // Makes room for one more key, numbered up to nr, past what wstaw said
+  // was in the way: more slots when the table is at its load, wider numbers
+  // when nr needs them, or longer tails when a run filled one.
   //
   // The table is kept at most 3/4 full, where runs are short, unless the
   // test case is expected to end with `cel` keys (only a guide) that fit
   // under 0.85: then it waits up to that for a growth whose room would only
   // cost memory. It grows by a quarter, or at once up to four times, as far
   // as the keys expected need at 0.8 full.
-  __attribute__((noinline)) void zrob_miejsce(uint32_t nr, double cel) {
+  __attribute__((noinline)) void zrob_miejsce(przeszkoda p, uint32_t nr, double cel) {
+    ZAWSZE(p != zadna);
     size_t H = (size_t(1) << s) * c, o = d - c;
-    if (ile_ >= prog) {
+    if (p == obciazenie) {
       if (ile_ < H * 17 / 20 && cel <= 0.85 * double(H)) {
         prog = H * 17 / 20;
         return;
       }
       const double wg_celu = std::min(cel / 0.8, 4.0 * double(H));
-      H = std::max({H + H / 4, size_t(256), size_t(wg_celu)});
-    } else if (!(uint64_t(nr) >> W)) {
-      o *= 2;  // a run filled its segment's tail
+      H = std::max({H + H / 4, size_t(MALE ? 8 : 256), size_t(wg_celu)});
+    } else if (p == ogon) {
+      o *= 2;
     }
     unsigned s2 = s;
-    while ((H >> s2) > (size_t(1) << 14)) ++s2;
+    while ((H >> s2) > DOMOW) ++s2;
     const size_t c2 = (H + (size_t(1) << s2) - 1) >> s2;
     // Runs spill past a segment's last home by a few slots at this load.
-    o = std::max(o >> (s2 - s), 16 + c2 / 64);
+    o = std::max(o >> (s2 - s), (MALE ? 1 : 16) + c2 / 64);
     // Numbers wide enough for the keys by the next growth, and never wider
     // than 32 bits, which hold every number: so G keeps at least 16.
     const uint64_t maks = std::min<uint64_t>(
@@ -163,7 +173,7 @@ class indeks {
     return {seg2 * d2 + dom_w(g, g2, c2), seg2 * d2 + d2 - 1, g << w | (v & maska(W))};
   }
 
-  static constexpr size_t BLOK = 64;  // old slots moved together while growing
+  static constexpr size_t BLOK = MALE ? 4 : 64;  // old slots moved together while growing
 
   // Places every key for a table of 2^s2 segments of c2 homes and d2 slots,
   // reading only: sets punkty[b] to the slot where the keys of old block b

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include "odmiany.h"
 
 // Fetches the cache line at p ahead of its use; every table fetches ahead
 // through this. GCC 12 dropped a plain __builtin_prefetch whose address came
@@ -28,9 +29,14 @@ inline void* zerowe(size_t n, size_t rozmiar) {
 // Tables from 256 KiB up come straight from mmap and grow by mremap, which
 // moves their pages instead of copying them. From 4 MiB up they sit on 2 MiB
 // boundaries and ask for huge pages, so random probes miss the TLB less.
-constexpr size_t SREDNIA = size_t(256) << 10, DUZA = size_t(4) << 20, STRONA = size_t(2) << 20;
+// (The small test build shrinks all three, so that its tiny tables take
+// every one of these paths.)
+constexpr size_t SREDNIA = MALE ? 4096 : size_t(256) << 10, DUZA = MALE ? 8192 : size_t(4) << 20,
+                 STRONA = MALE ? 16384 : size_t(2) << 20;
+constexpr size_t KARTKA = 4096;  // the page the kernel maps, fills and gives back
 
 inline size_t do_strony(size_t bajty) { return (bajty + STRONA - 1) & ~(STRONA - 1); }
+inline size_t do_kartki(size_t bajty) { return (bajty + KARTKA - 1) & ~(KARTKA - 1); }
 inline size_t dlugosc(size_t bajty) { return bajty < DUZA ? bajty : do_strony(bajty); }
 
 // An address range of dlugosc(bajty), aligned for huge pages from DUZA up.
@@ -50,7 +56,9 @@ inline char* zarezerwuj(size_t bajty, int ochrona) {
 // rather than one page fault at a time. Small tables are filled already.
 inline void zapelnij(void* t, size_t bajty, size_t od) {
   if (bajty < SREDNIA) return;
-  od = od < SREDNIA ? 0 : dlugosc(od);
+  // madvise takes only a page-aligned start: a table under DUZA ends mid-page.
+  od = od < SREDNIA ? 0 : do_kartki(dlugosc(od));
+  if (od >= dlugosc(bajty)) return;
   // An old kernel refuses: the pages then fault in one by one.
   madvise(static_cast<char*>(t) + od, dlugosc(bajty) - od, MADV_POPULATE_WRITE);
 }
@@ -95,7 +103,7 @@ inline void* powieksz(void* t, size_t stare, size_t nowe) {
 
 // Gives back the pages of a table from byte `od` on; they read as zero after.
 inline void oddaj_od(void* t, size_t bajty, size_t od) {
-  od = (od + 4095) & ~size_t(4095);
+  od = do_kartki(od);
   if (bajty >= SREDNIA && od < dlugosc(bajty))
     madvise(static_cast<char*>(t) + od, dlugosc(bajty) - od, MADV_DONTNEED);
 }

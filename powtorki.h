@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include "odmiany.h"
 #include "pamiec.h"
 #include "skrot.h"
 
@@ -21,13 +22,14 @@ class powtorki {
     uint32_t dl, slowa[10];  // as many words as the bytes hold
     char bajty[NAJDLUZSZY];
   };
-  static constexpr int BITY = 12;
+  static constexpr int BITY = MALE ? 2 : 12;
   wpis* t;
   uint64_t mieszaj[2];
 
-  // Looking costs more than it saves unless records repeat: after every 1024
-  // looks, if under a quarter found their record, the next 65536 records are
-  // not looked for.
+  // Looking costs more than it saves unless records repeat: after every
+  // PROBY looks, if under a quarter found their record, the next PRZERWA
+  // records are not looked for.
+  static constexpr uint32_t PROBY = MALE ? 16 : 1024, PRZERWA = MALE ? 32 : 65536;
   uint32_t proby = 0, trafienia = 0, przerwa = 0;
 
   wpis& miejsce(const char* p, size_t n) const {
@@ -69,8 +71,8 @@ class powtorki {
     const bool jest = e.pokolenie == pokolenie && e.dl == n && memcmp(e.bajty, p, n) == 0;
     if (jest) memcpy(slowa, e.slowa, sizeof e.slowa);  // all ten: a copy of fixed size is a few moves
     trafienia += jest;
-    if (++proby == 1024) {
-      if (4 * trafienia < proby) przerwa = 65536;
+    if (++proby == PROBY) {
+      if (4 * trafienia < proby) przerwa = PRZERWA;
       proby = trafienia = 0;
     }
     return jest;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include "czytnik.h"
+#include "odmiany.h"
 #include "powtorki.h"
 #include "rekordy.h"
 #include "zbior.h"
@@ -35,7 +36,7 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
   klucze::klucz klucz[1024];
   klucz[0] = {0, 0};
   uint64_t skroty[512];  // the hashes of the selections ending in word p, in counter order
-  constexpr unsigned ZAWCZASU = 16;
+  constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
   for (int p = 0; p < K; ++p) {
     const int s = 10 - K + p;                        // word p's slot
     const unsigned n = 1u << p, nowe = 1u << (9 - s);  // word p's flag, as a counter value
@@ -76,14 +77,83 @@ inline int liczba(czytnik& we, int nr, const char* co, long long od, long long d
   zglos("%sexpected %s, found %s", gdzie, co, jest ? pokaz(p, n).tekst : "end of input");
 }
 
+// A batch of a test case's records, read ahead so that the looks for their
+// full keys overlap in memory instead of each waiting for the one before.
+struct paczka {
+  static constexpr int NAJWIECEJ = MALE ? 3 : 32;
+  struct rekord {
+    uint32_t slowa[10];  // its words' numbers
+    uint64_t r;          // its hash in znane
+    uint64_t h;          // its full key's hash in zbior, from record `od_skrotow` on
+    bool znany;          // found in znane: it adds nothing
+  } e[NAJWIECEJ];
+  int ile = 0;
+  // The invariant: e[b].h is the full key's hash of every record b from
+  // od_skrotow on that is not znany. While the keys are packed nothing is
+  // hashed for zbior (od_skrotow is ile); the switch to zbior hashes the
+  // rest of the batch (policz_skroty).
+  int od_skrotow = 0;
+
+  // Reads records r + 1 ... of test case nr, as many as are left of N but at
+  // most NAJWIECEJ, each of K words, and fetches where znane keeps them.
+  void wczytaj(czytnik& in, powtorki& znajome, slownik& slowa, const rekordy& znane, int nr, int r, int N, int K) {
+    ile = N - r < NAJWIECEJ ? N - r : NAJWIECEJ;
+    for (int b = 0; b < ile; ++b) {
+      const char* caly = nullptr;  // the whole record, when it has arrived and is short
+      size_t dl = 0;
+      const bool krotki = znajome.warto() && in.rekord(K, powtorki::NAJDLUZSZY, caly, dl);
+      const uint64_t numeracja = slowa.numeracja();
+      if (krotki && znajome.znajdz(caly, dl, numeracja, e[b].slowa)) {
+        in.pomin(caly + dl);
+      } else {
+        for (int s = 0; s < K; ++s) {
+          const char* p;
+          size_t n;
+          if (!in.slowo(p, n))
+            zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + b + 1, s + 1);
+          e[b].slowa[s] = slowa.numer(p, n);
+        }
+        // Reading what had arrived moved nothing, so the record is still there.
+        if (krotki) znajome.zapamietaj(caly, dl, numeracja, e[b].slowa);
+      }
+      e[b].r = znane.skrot(e[b].slowa);
+      znane.przygotuj(e[b].r);
+    }
+  }
+
+  // Finds which records znane knows, and hashes the others' full keys for
+  // zbior, fetching their slots, unless the keys are packed.
+  void rozpoznaj(const rekordy& znane, const klucze& zbior, bool spakowane, int K) {
+    od_skrotow = spakowane ? ile : 0;
+    for (int b = 0; b < ile; ++b) {
+      if ((e[b].znany = znane.jest(e[b].slowa, e[b].r)) || spakowane) continue;
+      e[b].h = zbior.skrot(e[b].slowa, K);
+      zbior.przygotuj(e[b].h);
+    }
+  }
+
+  // The keys have left their packed form at record b: hashes from b on.
+  void policz_skroty(int b, const klucze& zbior, int K) {
+    for (int c = b; c < ile; ++c) e[c].h = zbior.skrot(e[c].slowa, K);
+    od_skrotow = b;
+  }
+
+  // Record b's full key's hash, for a record that zbior expands.
+  uint64_t skrot(int b, const klucze& zbior, int K) const {
+    ZAWSZE(b >= od_skrotow && !e[b].znany && e[b].h == zbior.skrot(e[b].slowa, K));
+    return e[b].h;
+  }
+};
+
 // Reads every test case from fd `we` and writes one line for each to fd `wy`.
 // Stops after the T-th test case without reading further. Throws blad on
 // malformed input, on a failed read or write, or when memory runs out.
-inline void przebieg(klucze& zbior, int we, int wy) {
+inline void przebieg(klucze& zbior, int we, int wy) try {
   czytnik in(we);
   rekordy znane(ziarno());     // records of the test case known to add nothing
   powtorki znajome(ziarno());  // records met lately, by their bytes
   zwarte krotkie(ziarno());    // the keys while they pack into 64 bits; then zbior
+  paczka p;
   int T = liczba(in, 0, "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
   for (int i = 0; i < T; ++i) {
     const int nr = i + 1;
@@ -93,53 +163,22 @@ inline void przebieg(klucze& zbior, int we, int wy) {
       int K = liczba(in, nr, "K, the number of words per record (0 to 10)", 0, 10);
       znane.zacznij(K);
       krotkie.zacznij(K);
-      // Records are read a few at a time, within the test case, so that the
-      // look-ups of their full keys overlap in memory instead of each waiting
-      // for the one before.
-      constexpr int PACZKA = 32;
-      struct rekord { uint32_t slowa[10]; uint64_t r, h; bool znany; } paczka[PACZKA];
-      for (int r = 0; K > 0 && r < N;) {
-        const int ile = N - r < PACZKA ? N - r : PACZKA;
-        for (int b = 0; b < ile; ++b) {
-          const char* caly = nullptr;  // the whole record, when it has arrived and is short
-          size_t dl = 0;
-          const bool krotki = znajome.warto() && in.rekord(K, powtorki::NAJDLUZSZY, caly, dl);
-          const uint64_t numeracja = zbior.slowa.numeracja();
-          if (krotki && znajome.znajdz(caly, dl, numeracja, paczka[b].slowa)) {
-            in.pomin(caly + dl);
-          } else {
-            for (int s = 0; s < K; ++s) {
-              const char* p;
-              size_t n;
-              if (!in.slowo(p, n))
-                zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + b + 1, s + 1);
-              paczka[b].slowa[s] = zbior.slowa.numer(p, n);
-            }
-            // Reading what had arrived moved nothing, so the record is still there.
-            if (krotki) znajome.zapamietaj(caly, dl, numeracja, paczka[b].slowa);
-          }
-          paczka[b].r = znane.skrot(paczka[b].slowa);
-          znane.przygotuj(paczka[b].r);
-        }
-        for (int b = 0; b < ile; ++b) {
-          rekord& e = paczka[b];
-          if ((e.znany = znane.jest(e.slowa, e.r)) || krotkie.czynne()) continue;
-          e.h = zbior.skrot(e.slowa, K);
-          zbior.przygotuj(e.h);
-        }
-        for (int b = 0; b < ile; ++b, ++r) {
-          rekord& e = paczka[b];
+      for (int r = 0; K > 0 && r < N; r += p.ile) {
+        p.wczytaj(in, znajome, zbior.slowa, znane, nr, r, N, K);
+        p.rozpoznaj(znane, zbior, krotkie.czynne(), K);
+        for (int b = 0; b < p.ile; ++b) {
+          const paczka::rekord& e = p.e[b];
           if (e.znany) continue;
           bool nowy;
           if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
             nowy = krotkie.rozwin(e.slowa);
           } else {
-            zbior.przyrost = r ? double(N) / r : 1;
+            zbior.przyrost = r + b ? double(N) / (r + b) : 1;
             if (krotkie.czynne()) {
               krotkie.przekaz([&](const uint32_t* s, int m) { zbior.wstaw(s, m); });
-              for (int c = b; c < ile; ++c) paczka[c].h = zbior.skrot(paczka[c].slowa, K);
+              p.policz_skroty(b, zbior, K);
             }
-            nowy = rozwin(zbior, e.slowa, K, e.h);
+            nowy = rozwin(zbior, e.slowa, K, p.skrot(b, zbior, K));
           }
           // Only a record seen to repeat is remembered: one that never does
           // would cost memory for nothing.
@@ -153,4 +192,6 @@ inline void przebieg(klucze& zbior, int we, int wy) {
       zglos("test case %d: %s", nr, e.what());
     }
   }
+} catch (const std::bad_alloc&) {  // before the first test case, or reading T
+  zglos("out of memory");
 }

@@ -9,6 +9,7 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include "odmiany.h"
 #include "pamiec.h"
 #include "skrot.h"
 
@@ -125,8 +126,8 @@ class slownik {
   // its cheap index needs no protection. Entries of earlier test cases are
   // told apart by the test case's generation rather than cleared.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
-  static constexpr int SKRYTKA_BITY = 11;
-  static constexpr size_t ZOSTAJE = 1024;  // words kept from one test case to the next
+  static constexpr int SKRYTKA_BITY = MALE ? 2 : 11;
+  static constexpr size_t ZOSTAJE = MALE ? 4 : 1024;  // words kept from one test case to the next
   skrytka* podreczne = nullptr;
   uint64_t pokolenie = 1;
 

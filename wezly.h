@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include "odmiany.h"
 #include "pamiec.h"
 
 // Keys are numbered in 32 bits. A test build lowers the limit to reach it.
@@ -33,7 +34,7 @@ class wezly {
     uint64_t maska = 0;          // the low 8B bits
   };
   static constexpr size_t ZAPAS = 8;    // bytes past the last node, for its 8-byte load
-  static constexpr unsigned MALE = 10;  // parts below this stay between test cases
+  static constexpr unsigned ZOSTAJA = MALE ? 2 : 10;  // parts below this stay between test cases
   static constexpr unsigned CZESCI = 33;  // part s numbers 2^s to 2^(s+1)-1: past every 32-bit number
   czesc cz[CZESCI];
   size_t n = 1;        // the next key's number; 0 is the empty text, the root of every key
@@ -125,7 +126,7 @@ class wezly {
 
   // Forgets every key, and gives back the room that a large test case took.
   void wyczysc() {
-    for (unsigned i = MALE; i < CZESCI && cz[i].t; ++i) {
+    for (unsigned i = ZOSTAJA; i < CZESCI && cz[i].t; ++i) {
       oddaj(cz[i].t, bajty(i));
       cz[i] = czesc();
     }

@@ -41,8 +41,8 @@ class klucze {
     });
     if (r.nr) return {r.nr, h};
     const uint32_t nr = wez.dodaj(k.nr, slowo);
-    while (!spis.wstaw(m, r.q, nr)) {
-      spis.zrob_miejsce(nr, double(nr) * przyrost);
+    while (const indeks::przeszkoda p = spis.wstaw(m, r.q, nr)) {
+      spis.zrob_miejsce(p, nr, double(nr) * przyrost);
       m = gdzie(h);
       r = spis.szukaj(m, [](uint32_t) { return false; });
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include "odmiany.h"
 #include "pamiec.h"
 #include "skrot.h"
 #include "slownik.h"
@@ -24,7 +25,8 @@ class zwarte {
 
   // Beyond this many keys the full set costs less memory, and it alone
   // enforces the limit on keys.
-  static constexpr size_t NAJWIECEJ = std::min<size_t>(size_t(1) << 20, NAJWIECEJ_KLUCZY);
+  static constexpr size_t POCZATKOWA = MALE ? 8 : 64;  // slots of a new table
+  static constexpr size_t NAJWIECEJ = std::min<size_t>(MALE ? 200 : size_t(1) << 20, NAJWIECEJ_KLUCZY);
 
   // The top bits of the spread key: each depends on every bit of the key.
   size_t gdzie(uint64_t k) const { return size_t(rozrzuc(k, mieszaj[0], mieszaj[1]) >> przesun); }
@@ -59,14 +61,14 @@ class zwarte {
   // into the table, of the same type as they, would have them read anew for
   // every key.
   void dodaj(const uint64_t* k, unsigned M) {
-    constexpr unsigned ZAWCZASU = 8;
+    constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
     uint64_t* tt = t;
     size_t m = maska, ile = n, pelno = (maska + 1) / 2;
     int sh = przesun;
     const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
     auto miejsce = [&](uint64_t x) { return size_t(rozrzuc(x, m1, m2) >> sh); };
     for (unsigned v = 1; v <= M; ++v) {
-      if (m >= (size_t(1) << 13) && v + ZAWCZASU <= M) pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
+      if (m >= (MALE ? 8 : size_t(1) << 13) && v + ZAWCZASU <= M) pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
       size_t j = miejsce(k[v]);
       while (tt[j] && tt[j] != k[v]) j = (j + 1) & m;
       if (tt[j]) continue;
@@ -81,7 +83,7 @@ class zwarte {
   }
 
  public:
-  explicit zwarte(uint64_t ziarno) : mieszaj{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} { przydziel(64); }
+  explicit zwarte(uint64_t ziarno) : mieszaj{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} { przydziel(POCZATKOWA); }
   ~zwarte() { oddaj(t, (maska + 1) * sizeof *t); }
   zwarte(const zwarte&) = delete;
   zwarte& operator=(const zwarte&) = delete;
@@ -96,7 +98,7 @@ class zwarte {
     czynny = false;  // that build is there to test the full set alone
 #endif
     if (!n) return;
-    const size_t poj = std::max<size_t>(64, na_miare(n));
+    const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n));
     if (maska + 1 > 2 * poj) {
       oddaj(t, (maska + 1) * sizeof *t);
       przydziel(poj);
@@ -154,7 +156,7 @@ class zwarte {
     }
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
-    przydziel(64);
+    przydziel(POCZATKOWA);
     oddaj(stara, poj * sizeof *t);
     n = 0;
   }

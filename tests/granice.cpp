@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -70,6 +71,60 @@ TEST(Granice, LimitPamieci) {
   EXPECT_EQ(w.wy, "3\n");
   EXPECT_EQ(w.bl, "a: test case 2: out of memory\n");
   EXPECT_EQ(w.status, 1);
+}
+
+// Under every address-space limit, from just above what the loader needs to
+// past what the input needs, the program answers in full, or writes the
+// lines it finished and one error line and exits 1: never an abort. Memory
+// runs out while it sets up, while it reads a 50 MB T, and inside test cases.
+TEST(Granice, KazdyLimitPamieci) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string szeroki = "3 1 2 a b 3000 10";
+  losowe los(9);
+  for (int i = 0; i < 30000; ++i) szeroki += " w" + std::to_string(los(100000));
+  szeroki += " 1 1 c";
+  struct proba { std::string we; long od_kb, do_kb, krok_kb; };
+  const proba proby[] = {
+      {"2\n2 2\na b\nb a\n1 3\nx y z\n", 4096, 9216, 128},
+      {std::string(50 * MB, '0') + "1 1 1 a", 9216, 150 * 1024, 8 * 1024},
+      {szeroki, 9216, 120 * 1024, 4 * 1024},
+  };
+  for (const proba& p : proby) {
+    const wynik pelny = uruchom(p.we);
+    ASSERT_EQ(pelny.status, 0) << pelny.bl;
+    int calych = 0, przed = 0, w_przypadku = 0;
+    for (long kb = p.od_kb; kb <= p.do_kb; kb += p.krok_kb) {
+      wynik w = uruchom(p.we, [kb] {
+        rlimit r{rlim_t(kb) * 1024, rlim_t(kb) * 1024};
+        setrlimit(RLIMIT_AS, &r);
+      });
+      const std::string gdzie = std::to_string(kb) + " KiB: " + w.bl;
+      if (w.status == 127 && w.wy.empty() && w.bl.find("error while loading shared libraries") != std::string::npos)
+        continue;  // too little for the loader to start any program
+      if (w.status == 0) {
+        EXPECT_EQ(w.wy, pelny.wy) << gdzie;
+        EXPECT_EQ(w.bl, "") << gdzie;
+        ++calych;
+        continue;
+      }
+      ASSERT_EQ(w.status, 1) << gdzie;
+      ASSERT_EQ(pelny.wy.compare(0, w.wy.size(), w.wy), 0) << gdzie;  // the finished lines, whole
+      ASSERT_TRUE(w.wy.empty() || w.wy.back() == '\n') << gdzie;
+      const size_t linie = size_t(std::count(w.wy.begin(), w.wy.end(), '\n'));
+      if (w.bl == "a: out of memory\n") {
+        EXPECT_EQ(linie, 0u) << gdzie;
+        ++przed;
+      } else {
+        EXPECT_EQ(w.bl, "a: test case " + std::to_string(linie + 1) + ": out of memory\n") << gdzie;
+        ++w_przypadku;
+      }
+    }
+    // Each sweep reaches both ends: a fault, and a full answer.
+    EXPECT_GT(przed + w_przypadku, 0) << p.we.substr(0, 40);
+    EXPECT_GT(calych, 0) << p.we.substr(0, 40);
+    if (&p != &proby[2]) EXPECT_GT(przed, 0) << p.we.substr(0, 40);  // setting up, or reading T
+    else EXPECT_GT(w_przypadku, 0);
+  }
 }
 
 TEST(Granice, PelneWyjscie) {

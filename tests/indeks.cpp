@@ -34,8 +34,8 @@ void sprawdz(size_t n, double cel, Skrot skrot, uint32_t krok = 1) {
     indeks::wynik r = ind.szukaj(m, [&](uint32_t k) { return k == nr; });
     ASSERT_EQ(r.nr, 0u);
     x[nr] = h;
-    while (!ind.wstaw(m, r.q, nr)) {
-      ind.zrob_miejsce(nr, cel);
+    while (const indeks::przeszkoda p = ind.wstaw(m, r.q, nr)) {
+      ind.zrob_miejsce(p, nr, cel);
       m = ind.gdzie(h);
       r = ind.szukaj(m, [](uint32_t) { return false; });
     }

@@ -58,6 +58,8 @@ TEST(Model, LosoweWejscia) {
 
 // The same inputs cut short or with one token spoilt: the lines before the
 // fault are written, then one error line and status 1.
+// Also in the build of small constants, whose input blocks end inside most
+// tokens.
 TEST(Model, PopsuteWejscia) {
   int bledow = 0;
   for (unsigned z = 1; z <= 300; ++z) {
@@ -68,7 +70,7 @@ TEST(Model, PopsuteWejscia) {
     else
       we.insert(los(unsigned(we.size()) + 1), std::string(1, " x-+9"[los(5)]));
     wzor::oczekiwane o = wzor::model(we);
-    wynik w = uruchom(we);
+    wynik w = uruchom(we, {}, z % 3 ? A_BINARY : A_MALY);
     ASSERT_EQ(w.wy, o.wy) << "seed " << z << ": " << w.bl;
     ASSERT_EQ(w.status, o.blad ? 1 : 0) << "seed " << z;
     if (o.blad) {
@@ -265,5 +267,20 @@ TEST(Model, PrzejscieNaLimicie) {
   for (int i = 0; i < 500; ++i) we += " v" + std::to_string(i) + " v" + std::to_string(i);  // two keys each
   for (int i = 0; i < 100; ++i) we += " v" + std::to_string(i) + " v" + std::to_string(i);
   zgodne_z_wzorem(we, A_CIASNY, "");
+}
+}  // namespace
+
+namespace {
+// The build whose structural constants are small: the same shapes of input,
+// a few hundred bytes to a few kilobytes each, grow the index many times,
+// split its segments, widen its numbers and the key nodes, and move packed
+// keys to the full set part way through a batch of records.
+TEST(Model, MaleStale) {
+  for (unsigned z = 1; z <= 100; ++z) {
+    losowe los(z + 15000);
+    zgodne_z_wzorem(podzialy(los, 1 + int(los(4)), 60, 40), A_MALY, "split seed " + std::to_string(z));
+    zgodne_z_wzorem(wejscie(los), A_MALY, "seed " + std::to_string(z));
+    zgodne_z_wzorem(bez_przecinkow(los), A_MALY, "packed seed " + std::to_string(z));
+  }
 }
 }  // namespace
