@@ -81,10 +81,12 @@ class indeks {
   // (zrob_miejsce).
   przeszkoda wstaw(miejsce m, unsigned char* q, uint32_t nr) {
     if (ile_ >= prog) return obciazenie;
-    if (uint64_t(nr) >> W) return szerokosc;
+    if (uint64_t(nr) >> W)
+      return szerokosc;
     unsigned char* e = q;
     while (czytaj(e)) e += B;
-    if (e == t + (m.seg * d + d - 1) * B) return ogon;
+    if (e == t + (m.seg * d + d - 1) * B)
+      return ogon;
     memmove(q + B, q, size_t(e - q));  // the slots from q up to e, up one
     pisz(q, m.g << W | nr);
     ++ile_;
@@ -114,7 +116,8 @@ class indeks {
       o *= 2;
     }
     unsigned s2 = s;
-    while ((H >> s2) > DOMOW) ++s2;
+    while ((H >> s2) > DOMOW)
+      ++s2;  // every segment splits in two
     const size_t c2 = (H + (size_t(1) << s2) - 1) >> s2;
     // Runs spill past a segment's last home by a few slots at this load.
     o = std::max(o >> (s2 - s), (MALE ? 1 : 16) + c2 / 64);

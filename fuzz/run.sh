@@ -3,8 +3,11 @@
 # UndefinedBehaviorSanitizer, and runs it for SECONDS (default 60) from the
 # seed corpus with a fixed seed; then for half as long the same target built
 # with the hash under which texts of as many pieces collide, so that every
-# key is told apart by comparing texts. A crash or mismatch leaves its input
-# in fuzz/wyniki/ and is shown here as well.
+# key is told apart by comparing texts; then for SECONDS the build of small
+# structural constants, whose short inputs reach growth, splits, widening and
+# the move of packed keys to the full set. That last run also counts lines
+# executed, and fails unless it reached each of those paths. A crash or
+# mismatch leaves its input in fuzz/wyniki/ and is shown here as well.
 set -euo pipefail
 cd "$(dirname "$0")"
 SEKUNDY=${1:-60}
@@ -12,14 +15,46 @@ mkdir -p ../build-fuzz wyniki
 FLAGI=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 clang++ "${FLAGI[@]}" cel.cpp -o ../build-fuzz/cel
 clang++ "${FLAGI[@]}" -DSLABY_SKROT cel.cpp -o ../build-fuzz/cel_slaby
-for cel in cel:"$SEKUNDY" cel_slaby:$((SEKUNDY / 2 > 0 ? SEKUNDY / 2 : 1)); do
+clang++ "${FLAGI[@]}" -DMALE_STALE -fprofile-instr-generate -fcoverage-mapping cel.cpp -o ../build-fuzz/cel_maly
+POLOWA=$((SEKUNDY / 2 > 0 ? SEKUNDY / 2 : 1))
+rm -f ../build-fuzz/*.profraw
+for cel in cel:"$SEKUNDY" cel_slaby:"$POLOWA" cel_maly:"$SEKUNDY"; do
   KORPUS=$(mktemp -d)
   trap 'rm -rf "$KORPUS"' EXIT
   echo "== ${cel%%:*}"
-  if ! ../build-fuzz/"${cel%%:*}" -seed=1 -max_total_time="${cel##*:}" -max_len=4096 -timeout=20 -rss_limit_mb=4096 \
-      -dict=slownik -artifact_prefix=wyniki/ -print_final_stats=1 "$KORPUS" korpus 2>&1 | tail -40; then
+  if ! LLVM_PROFILE_FILE=../build-fuzz/%p.profraw ../build-fuzz/"${cel%%:*}" -seed=1 -max_total_time="${cel##*:}" \
+      -max_len=4096 -timeout=20 -rss_limit_mb=4096 -dict=slownik -artifact_prefix=wyniki/ -print_final_stats=1 \
+      "$KORPUS" korpus 2>&1 | tail -40; then
     for f in wyniki/*; do echo "== $f"; od -c "$f" | head -20; done
     exit 1
   fi
   rm -rf "$KORPUS"
 done
+
+# Lines of the deep paths, and how often the small build's fuzzing ran each.
+echo "== lines reached by cel_maly"
+wersja=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
+"$(command -v llvm-profdata-"$wersja" || command -v llvm-profdata)" merge -o ../build-fuzz/maly.profdata ../build-fuzz/*.profraw
+"$(command -v llvm-cov-"$wersja" || command -v llvm-cov)" show ../build-fuzz/cel_maly \
+  -instr-profile=../build-fuzz/maly.profdata > ../build-fuzz/maly.txt
+# file | text of the line | what reaching it means
+brak=0
+while IFS='|' read -r plik tekst co; do
+  n=$(awk -v p="/$plik:" -v t="$tekst" '
+    /^\/.*:$/ { w = index($0, p) > 0; next }
+    w && index($0, t) { split($0, k, "|"); gsub(/ /, "", k[2]); print k[2]; exit }' ../build-fuzz/maly.txt)
+  printf '%-12s %8s  %s\n' "$plik" "${n:-?}" "$co"
+  case "${n:-0}" in 0 | "") brak=1 ;; esac
+done <<'LINIE'
+indeks.h|przebuduj(s2, c2, o, w, |the index grows, its numbers widening as they need
+indeks.h|++s2;  // every segment splits|its segments split
+indeks.h|o *= 2;|a run fills a segment's tail
+wezly.h|memcpy(c.t + i * c.B, &v, c.B);|key nodes widen in place
+wezly.h|memset(cz[s].t, 0, bajty(s));|a small part is reused
+zwarte.h|f(s, m);|packed keys move to the full set
+zwarte.h|podwoj();|the packed table grows
+przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
+czytnik.h|memmove(buf, buf + pocz, kon - pocz);|a token spans two reads
+powtorki.h|if (jest) memcpy(slowa, e.slowa|a record is found by its bytes
+LINIE
+((brak == 0)) || { echo "fuzzing did not reach every path above" >&2; exit 1; }
