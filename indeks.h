@@ -93,40 +93,76 @@ class indeks {
     return zadna;
   }
 
-  // Makes room for one more key, numbered up to nr, past what wstaw said
-  // was in the way: more slots when the table is at its load, wider numbers
-  // when nr needs them, or longer tails when a run filled one.
+  // The table's shape: 2^s segments of d slots each, c homes and then the
+  // tail; in a slot a number of W bits and G bits of the hash; at most prog
+  // keys before it must grow.
+  // A key's home among c comes from the top 16 of its G hash bits only:
+  // dropping low bits as numbers widen moves no home, and more homes move
+  // none down. Where splits have left fewer than 16 bits, it is all of
+  // them, shifted up: its home is as fine as the bits allow.
+  static uint64_t szesnascie(uint64_t g, unsigned g_bity) {
+    return g_bity >= 16 ? g >> (g_bity - 16) : g << (16 - g_bity);
+  }
+
+  struct uklad {
+    unsigned s = 0;
+    size_t c = 1, d = 1;
+    unsigned W = 1, G = 47;
+    size_t prog = 0;
+  };
+
+  // The shape that makes room for one more key, numbered nr, past what
+  // wstaw said was in the way, for a table of shape u that holds ile keys:
+  // more slots when the table is at its load, wider numbers when nr needs
+  // them, or longer tails when a run filled one. Arithmetic alone, so that
+  // growth to the last key can be replayed without the memory.
   //
   // The table is kept at most 3/4 full, where runs are short, unless the
   // test case is expected to end with `cel` keys (only a guide) that fit
   // under 0.85: then it waits up to that for a growth whose room would only
   // cost memory. It grows by a quarter, or at once up to four times, as far
   // as the keys expected need at 0.8 full.
-  __attribute__((noinline)) void zrob_miejsce(przeszkoda p, uint32_t nr, double cel) {
+  static uklad nastepny(const uklad& u, przeszkoda p, size_t ile, uint32_t nr, double cel) {
     ZAWSZE(p != zadna);
-    size_t H = (size_t(1) << s) * c, o = d - c;
+    size_t H = (size_t(1) << u.s) * u.c, o = u.d - u.c;
     if (p == obciazenie) {
-      if (ile_ < H * 17 / 20 && cel <= 0.85 * double(H)) {
-        prog = H * 17 / 20;
-        return;
+      if (ile < H * 17 / 20 && cel <= 0.85 * double(H)) {
+        uklad n = u;
+        n.prog = H * 17 / 20;
+        return n;
       }
       const double wg_celu = std::min(cel / 0.8, 4.0 * double(H));
       H = std::max({H + H / 4, size_t(MALE ? 8 : 256), size_t(wg_celu)});
     } else if (p == ogon) {
       o *= 2;
     }
-    unsigned s2 = s;
-    while ((H >> s2) > DOMOW)
-      ++s2;  // every segment splits in two
-    const size_t c2 = (H + (size_t(1) << s2) - 1) >> s2;
+    uklad n;
+    n.s = u.s;
+    while ((H >> n.s) > DOMOW)
+      ++n.s;  // every segment splits in two
+    n.c = (H + (size_t(1) << n.s) - 1) >> n.s;
     // Runs spill past a segment's last home by a few slots at this load.
-    o = std::max(o >> (s2 - s), (MALE ? 1 : 16) + c2 / 64);
+    n.d = n.c + std::max(o >> (n.s - u.s), (MALE ? 1 : 16) + n.c / 64);
     // Numbers wide enough for the keys by the next growth, and never wider
-    // than 32 bits, which hold every number: so G keeps at least 16.
+    // than 32 bits, which hold every number. A split moves a stored hash
+    // bit into the slot's position, so G shrinks by the splits, and to what
+    // the numbers leave of 48 bits.
     const uint64_t maks = std::min<uint64_t>(
-        UINT32_MAX, std::max<uint64_t>(nr, uint64_t(double((size_t(1) << s2) * c2) * 0.85)) + 64);
-    const unsigned w = std::max(unsigned(W), 64 - unsigned(__builtin_clzll(maks)));
-    przebuduj(s2, c2, o, w, std::min(G - (s2 - s), 48 - w));
+        UINT32_MAX, std::max<uint64_t>(nr, uint64_t(double((size_t(1) << n.s) * n.c) * 0.85)) + 64);
+    n.W = std::max(u.W, 64 - unsigned(__builtin_clzll(maks)));
+    n.G = std::min(u.G - (n.s - u.s), 48 - n.W);
+    n.prog = (size_t(1) << n.s) * n.c * 3 / 4;
+    return n;
+  }
+
+  // Makes room for one more key, numbered nr, past what wstaw said was in
+  // the way; cel is how many keys the test case is expected to end with.
+  __attribute__((noinline)) void zrob_miejsce(przeszkoda p, uint32_t nr, double cel) {
+    const uklad n = nastepny({s, c, d, W, G, prog}, p, ile_, nr, cel);
+    if (n.s == s && n.c == c && n.d == d && n.W == W)
+      prog = n.prog;  // only the load it may reach has changed
+    else
+      przebuduj(n);
   }
 
   // Forgets every key. Keeps the room unless it is far more than the keys
@@ -145,9 +181,7 @@ class indeks {
  private:
   const unsigned char* dom(miejsce m) const { return t + (m.seg * d + dom_w(m.g, G, c)) * B; }
 
-  // A key's home among c, from its top 16 hash bits only: dropping low bits
-  // as numbers widen moves no home, and more homes move none down.
-  static size_t dom_w(uint64_t g, unsigned g_bity, size_t c_) { return size_t(((g >> (g_bity - 16)) * c_) >> 16); }
+  static size_t dom_w(uint64_t g, unsigned g_bity, size_t c_) { return size_t((szesnascie(g, g_bity) * c_) >> 16); }
 
   static uint64_t maska(unsigned bity) { return (uint64_t(1) << bity) - 1; }
   static uint64_t czytaj(const unsigned char* q) {
@@ -204,11 +238,13 @@ class indeks {
   // so every key, lands at or past its old slot: blocks of old slots are
   // taken out and laid down from the last, each landing on slots already
   // emptied.
-  void przebuduj(unsigned s2, size_t c2, size_t o2, unsigned w, unsigned g2) {
+  void przebuduj(uklad n_) {
     constexpr size_t ZAWCZASU = 4;
     std::vector<size_t> punkty;
-    while (!rozloz(punkty, s2, c2, c2 + o2, w, g2)) o2 *= 2;
-    const size_t N = t == puste ? 0 : sloty(), d2 = c2 + o2, N2 = (size_t(1) << s2) * d2;
+    while (!rozloz(punkty, n_.s, n_.c, n_.d, n_.W, n_.G)) n_.d += n_.d - n_.c;
+    const unsigned s2 = n_.s, w = n_.W, g2 = n_.G;
+    const size_t c2 = n_.c, d2 = n_.d;
+    const size_t N = t == puste ? 0 : sloty(), N2 = (size_t(1) << s2) * d2;
     unsigned char* n;
     if (t == puste) {
       n = static_cast<unsigned char*>(tablica(N2 * B + 8));
@@ -247,7 +283,7 @@ class indeks {
     d = d2;
     W = w;
     G = g2;
-    prog = (size_t(1) << s2) * c2 * 3 / 4;
+    prog = n_.prog;
   }
 
   // A table with no room at all: its one slot reads as empty and is the

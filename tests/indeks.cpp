@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <unordered_map>
+#include <string>
 
 #include "../indeks.h"
 
@@ -80,4 +82,45 @@ TEST(Indeks, ZbiegiSkrotow) {
   sprawdz(40000, 0, [&](uint32_t nr) { return nr % 2 ? srodek - (uint64_t(nr) << 24) : srodek + (uint64_t(nr) << 24); });
 }
 
+}  // namespace
+
+namespace {
+// The index's growth replayed in arithmetic alone, key after key up to the
+// most a test case may number, for forecasts from none to far too many: at
+// every shape the slot's fields fit its 48 bits, every number taken so far
+// fits its field, the hash bits left tell the homes of a segment apart, the
+// shifts that place a key stay in range, and each growth makes room.
+TEST(Indeks, WzrostDoOstatniegoKlucza) {
+  for (double prognoza : {1.0, 1.3, 2.0, 4.0, 10.0, 1e9}) {
+    indeks::uklad u;
+    uint64_t ile = 0;
+    unsigned najmniej_g = 64;
+    while (ile < UINT32_MAX) {
+      const uint32_t nr = uint32_t(ile + 1);
+      indeks::przeszkoda p = ile >= u.prog ? indeks::obciazenie : uint64_t(nr) >> u.W ? indeks::szerokosc : indeks::zadna;
+      if (p == indeks::zadna) {  // nothing happens until the load is reached or a number outgrows its field
+        ile = std::min<uint64_t>({u.prog, (uint64_t(1) << u.W) - 1, UINT32_MAX});
+        continue;
+      }
+      const indeks::uklad n = indeks::nastepny(u, p, ile, nr, double(nr) * prognoza);
+      const size_t H = (size_t(1) << n.s) * n.c;
+      ASSERT_LE(n.W, 32u);
+      ASSERT_LE(n.W + n.G, 48u);
+      ASSERT_FALSE(uint64_t(nr) >> n.W) << "key " << nr << " does not fit " << n.W << " bits";
+      ASSERT_LE(n.c, indeks::DOMOW);
+      ASSERT_GE(n.d, n.c + 1);
+      ASSERT_LE(n.s + n.G, 64u);  // segment and stored bits come from one 64-bit hash
+      ASSERT_GE(uint64_t(1) << n.G, n.c) << "too few hash bits for the homes, at " << ile << " keys";
+      ASSERT_GT(n.prog, ile) << "no room made at " << ile << " keys";
+      ASSERT_LE(n.prog, H);
+      najmniej_g = std::min(najmniej_g, n.G);
+      u = n;
+    }
+    EXPECT_EQ(ile, UINT32_MAX);
+    // The hash bits left spread a segment's keys over all its homes.
+    const uint64_t g = (uint64_t(1) << u.G) - 1;
+    EXPECT_EQ((indeks::szesnascie(g, u.G) * u.c) >> 16, u.c - 1) << "G " << u.G << ", forecast " << prognoza;
+    EXPECT_LT(najmniej_g, 16u);  // the growth reaches the shapes where fewer than 16 bits are left
+  }
+}
 }  // namespace
