@@ -108,8 +108,8 @@ long long instrukcje(const std::string& we) {
 // Words whose hash, under the key of a run whose seed is 0, puts them in
 // the first 64 of 2^16 slots of the word table (or as few of a smaller one)
 // would pile into one run of it and make it quadratic. Keyed afresh per
-// run, they cost what as many ordinary words cost; a build that always
-// drew the same key would fail here.
+// run, they cost what as many ordinary words cost; a build whose seed were
+// always 0 fails here.
 TEST(Granice, SlowaZderzajaceSie) {
   if (POD_SANITIZEREM || system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs valgrind";
   const int n = 20000;
