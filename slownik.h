@@ -32,26 +32,17 @@ inline const char* przecinek(const char* p, const char* e) {
 
 class slownik {
  public:
-  // A word in a key is the word and its comma: a run of comma-terminated
-  // pieces. h is the polynomial hash of that run, sum of sip(piece i) *
-  // B^(m-1-i) modulo M61, and mnoznik is B^m, so that a key's hash extends
-  // by a word in one step, whatever the word's length or number of pieces.
+  // A word in a key is the word and its comma. h is the hash of those bytes
+  // (wielomian), which also finds the word here, and mnoznik is B^dl, so
+  // that a key's hash extends by a word in one step, whatever it holds.
   struct slowo {
     size_t od, dl;       // its bytes, comma included: tekst[od..od+dl)
-    uint64_t sip;        // SipHash of its bytes, which finds it here
     uint64_t h, mnoznik;
     bool przecinki;      // whether it holds a comma of its own
   };
 
-  explicit slownik(uint64_t ziarno) {
-    k0 = rozsiej(ziarno);
-    k1 = rozsiej(ziarno);
-    B = 2 + rozsiej(ziarno) % (M61 - 2);
-#ifdef SLABY_SKROT
-    B = 1;
-#endif
-    mieszaj = rozsiej(ziarno) | 1;
-    pusty = kawalek(sip_("", 0));
+  explicit slownik(uint64_t ziarno)
+      : skrot_(podstawa(ziarno)), mieszaj(rozsiej(ziarno) | 1), rozrzut(rozsiej(ziarno) | 1) {
     rozszerz(8);
     tekst_ = static_cast<char*>(zerowe(pojemnosc = 4096, 1));
     podreczne = static_cast<skrytka*>(zerowe(size_t(1) << SKRYTKA_BITY, sizeof(skrytka)));
@@ -65,6 +56,11 @@ class slownik {
   uint64_t numeracja() const { return pokolenie; }
   const char* tekst(const slowo& s) const { return tekst_ + s.od; }
   bool przecinki(uint32_t nr) const { return lista[nr].przecinki; }
+
+  // The hash of the word p[0..n) in a key, its comma included.
+  uint64_t skrot(const char* p, size_t n) const { return skrot_.dalej(skrot_(p, n), ','); }
+  // The hash h spread over 64 bits: its top bits pick the word's slot here.
+  uint64_t miejsce(uint64_t h) const { return h * rozrzut; }
 
   // The number of the word p[0..n), given a new number if it is new.
   // p[0..n+16) must be readable: short words are loaded 16 bytes at a time.
@@ -114,15 +110,15 @@ class slownik {
   std::vector<slowo> lista;  // by number
   char* tekst_ = nullptr;    // every word's bytes and comma, back to back
   size_t zajete = 0, pojemnosc = 0;
-  uint32_t* sloty = nullptr;  // linear probing by sip, at most half full: number + 1, or 0 if empty
+  uint32_t* sloty = nullptr;  // linear probing by h, at most half full: number + 1, or 0 if empty
   size_t maska = 0;
-  uint64_t k0, k1;    // this run's SipHash key
-  uint64_t B;         // this run's base for the hashes of texts
-  uint64_t pusty;     // the hash of the empty piece, which runs of commas repeat
+  int przesun = 0;    // 64 less the bits of a slot's number
+  wielomian skrot_;   // the hash of texts under this run's base
   uint64_t mieszaj;   // odd multiplier that spreads short words over the cache
+  uint64_t rozrzut;   // odd multiplier that spreads hashes over the slots
 
   // A direct-mapped cache in front of it all for words of up to 16 bytes,
-  // which spares most words their SipHash. A conflict only costs a miss, so
+  // which spares most words their hash. A conflict only costs a miss, so
   // its cheap index needs no protection. Entries of earlier test cases are
   // told apart by the test case's generation rather than cleared.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
@@ -131,24 +127,39 @@ class slownik {
   skrytka* podreczne = nullptr;
   uint64_t pokolenie = 1;
 
+  // This run's base, drawn from its seed; 1 in the test build whose hash
+  // is a text's length.
+  static uint64_t podstawa(uint64_t& ziarno) {
+    const uint64_t B = 2 + rozsiej(ziarno) % (M61 - 2);
+#ifdef SLABY_SKROT
+    (void)B;
+    return 1;
+#else
+    return B;
+#endif
+  }
+
+  size_t dom(uint64_t h) const { return size_t(miejsce(h) >> przesun); }
+
   void rozszerz(size_t poj) {
     uint32_t* nowe = static_cast<uint32_t*>(zerowe(poj, sizeof *nowe));
     free(sloty);
     sloty = nowe;
     maska = poj - 1;
+    przesun = 64 - __builtin_ctzll(poj);
     for (size_t i = 0; i < lista.size(); ++i) {
-      size_t j = lista[i].sip & maska;
+      size_t j = dom(lista[i].h);
       while (sloty[j]) j = (j + 1) & maska;
       sloty[j] = uint32_t(i + 1);
     }
   }
 
   uint32_t wpisz(const char* p, size_t n) {
-    const uint64_t s = sip_(p, n);
-    size_t j = s & maska;
+    const uint64_t h = skrot(p, n);
+    size_t j = dom(h);
     for (; sloty[j]; j = (j + 1) & maska) {
       const slowo& w = lista[sloty[j] - 1];
-      if (w.sip == s && w.dl == n + 1 && memcmp(tekst_ + w.od, p, n) == 0) return sloty[j] - 1;
+      if (w.h == h && w.dl == n + 1 && memcmp(tekst_ + w.od, p, n) == 0) return sloty[j] - 1;
     }
     if (lista.size() == UINT32_MAX) throw std::length_error("more than 4294967295 distinct words");
     if (zajete + n + 1 > pojemnosc) {
@@ -161,9 +172,8 @@ class slownik {
     }
     memcpy(tekst_ + zajete, p, n);
     tekst_[zajete + n] = ',';
-    slowo w{zajete, n + 1, s, 0, 0, false};
-    policz(w, p, n);
-    lista.push_back(w);
+    // Only whether the word holds a comma is needed: the search stops at the first.
+    lista.push_back({zajete, n + 1, h, skrot_.potega(n + 1), przecinek(p, p + n) != p + n});
     zajete += n + 1;
     uint32_t nr = uint32_t(lista.size() - 1);
     if (2 * lista.size() > maska + 1)
@@ -171,44 +181,5 @@ class slownik {
     else
       sloty[j] = nr + 1;
     return nr;
-  }
-
-  uint64_t sip_(const char* p, size_t n) const {
-    return sip<1, 3>(k0, k1, reinterpret_cast<const unsigned char*>(p), n);
-  }
-
-  // The hash of a piece whose SipHash is s, below M61.
-  static uint64_t kawalek(uint64_t s) {
-#ifdef SLABY_SKROT
-    // A test build: every piece hashes alike and B is 1, so a text's hash is
-    // its number of pieces, and only comparing texts tells keys apart.
-    (void)s;
-    return 1;
-#else
-    return m61(s);
-#endif
-  }
-
-  // The word's hash in a key, piece by piece.
-  void policz(slowo& w, const char* p, size_t n) {
-    const char* e = p + n;
-    const char* c = przecinek(p, e);
-    if (c == e) {
-      w.h = kawalek(w.sip);  // a word of one piece: its SipHash is the piece's
-      w.mnoznik = B;
-      return;
-    }
-    uint64_t h = 0, m = 1;
-    for (;;) {
-      const uint64_t k = c == p ? pusty : kawalek(sip_(p, size_t(c - p)));
-      h = m61_mnoz_dodaj(h, B, k);
-      m = m61_mnoz_dodaj(m, B, 0);
-      if (c == e) break;
-      p = c + 1;
-      c = przecinek(p, e);
-    }
-    w.h = h;
-    w.mnoznik = m;
-    w.przecinki = true;
   }
 };

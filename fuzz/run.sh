@@ -2,7 +2,7 @@
 # Builds the fuzz target with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs it for SECONDS (default 60) from the
 # seed corpus with a fixed seed; then for half as long the same target built
-# with the hash under which texts of as many pieces collide, so that every
+# with the hash under which texts of as many bytes collide, so that every
 # key is told apart by comparing texts; then for SECONDS the build of small
 # structural constants, whose short inputs reach growth, splits, widening and
 # the move of packed keys to the full set. That last run also counts lines

@@ -8,9 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "../skrot.h"
+#include "../zbior.h"
 #include "uruchom.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -159,17 +160,21 @@ long long instrukcje(const std::string& we) {
   return n;
 }
 
-// Words whose SipHash under a fixed key agrees in its low 16 bits, the bits
-// that pick a slot, to within 64 would pile into one run of a table probed by
-// that hash and make it quadratic. Keyed afresh per run, they cost what as
-// many ordinary words cost.
+// Words whose hash, under the key of a run whose seed is 0, puts them in
+// the first 64 of 2^16 slots of the word table (or as few of a smaller one)
+// would pile into one run of it and make it quadratic. Keyed afresh per
+// run, they cost what as many ordinary words cost; a build whose seed were
+// always 0 fails here.
 TEST(Granice, SlowaZderzajaceSie) {
   if (POD_SANITIZEREM || system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs valgrind";
   const int n = 20000;
+  const klucze staly(0);  // the program's words under that key
   std::string zle = "1 " + std::to_string(n) + " 1", zwykle = zle;
   for (long i = 0, z = 0; z < n; ++i) {
     std::string s = "w" + std::to_string(i);
-    if ((sip<1, 3>(0, 0, reinterpret_cast<const unsigned char*>(s.data()), s.size()) & 0xffff) < 64) {
+    char b[48] = {};  // the word with the 16 readable bytes after it that the hash may load
+    memcpy(b, s.data(), s.size());
+    if (staly.slowa.miejsce(staly.slowa.skrot(b, s.size())) >> 48 < 64) {
       zle += ' ' + s;
       ++z;
     }

@@ -169,7 +169,7 @@ TEST(Model, PodzialyWDuzychTablicach) {
   }
 }
 
-// A build whose hash gives every text of as many pieces the same value: only
+// A build whose hash gives every text of as many bytes the same value: only
 // comparing texts can tell its keys apart, so its counts must still be exact.
 TEST(Model, SlabySkrotLiczyDokladnie) {
   for (unsigned z = 1; z <= 100; ++z) {

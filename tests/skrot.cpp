@@ -1,24 +1,115 @@
-// The hash behind flood resistance must be SipHash itself, not something
-// that merely looks like it: the reference vectors (key 00..0f, message
-// 00, 01, ... of each length) for the 2-4 variant, which shares every line
-// of code with the 1-3 one the program uses.
+// The hash of texts (wielomian) against the plain definition, one byte at a
+// time, and its composition over splits, wherever they fall among its blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "../skrot.h"
 
-TEST(Skrot, SipHashWektoryWzorcowe) {
-  unsigned char klucz[16], wiadomosc[16];
-  for (int i = 0; i < 16; ++i) klucz[i] = wiadomosc[i] = static_cast<unsigned char>(i);
-  uint64_t k0, k1;
-  memcpy(&k0, klucz, 8);
-  memcpy(&k1, klucz + 8, 8);
-  EXPECT_EQ((sip<2, 4>(k0, k1, wiadomosc, 0)), 0x726fdb47dd0e0e31ULL);
-  EXPECT_EQ((sip<2, 4>(k0, k1, wiadomosc, 8)), 0x93f5f5799a932462ULL);
-  EXPECT_EQ((sip<2, 4>(k0, k1, wiadomosc, 15)), 0xa129ca6149be45e5ULL);
+namespace {
+
+// H by Horner's rule over the digits, byte + 1, by plain 128-bit remainders.
+uint64_t wprost(uint64_t B, const std::string& s) {
+  unsigned __int128 h = 0;
+  for (unsigned char c : s) h = (h * B + c + 1u) % M61;
+  return uint64_t(h);
 }
+
+uint64_t wprost_potega(uint64_t B, size_t n) {
+  unsigned __int128 m = 1;
+  for (size_t i = 0; i < n; ++i) m = m * B % M61;
+  return uint64_t(m);
+}
+
+// The hash of s, read from a copy followed by 16 bytes of other text, which
+// the hash may load but must not count.
+uint64_t skrot(const wielomian& w, const std::string& s, uint64_t& ziarno) {
+  std::vector<char> b(s.begin(), s.end());
+  for (int i = 0; i < 16; ++i) b.push_back(char(rozsiej(ziarno)));
+  return w(b.data(), s.size());
+}
+
+// Lengths 0 to 200 and those around the next multiples of the block.
+std::vector<size_t> dlugosci() {
+  std::vector<size_t> d;
+  for (size_t n = 0; n <= 200; ++n) d.push_back(n);
+  for (size_t k : {2, 3, 8})
+    for (size_t n = k * wielomian::S - 17; n <= k * wielomian::S + 17; ++n) d.push_back(n);
+  return d;
+}
+
+// Bases at the edges of the field, where the powers are largest, and random ones.
+std::vector<uint64_t> podstawy() {
+  std::vector<uint64_t> b = {2, 3, M61 - 1, M61 - 2, (M61 + 1) / 2};
+  uint64_t z = 5;
+  for (int i = 0; i < 5; ++i) b.push_back(2 + rozsiej(z) % (M61 - 2));
+  return b;
+}
+
+// Random bytes, and the largest and smallest digits alone.
+std::string tekst(size_t n, int rodzaj, uint64_t& z) {
+  std::string s(n, rodzaj == 1 ? '\xff' : '\0');
+  if (rodzaj == 0)
+    for (char& c : s) c = char(rozsiej(z));
+  return s;
+}
+
+TEST(Skrot, WielomianJakBajtPoBajcie) {
+  uint64_t z = 1;
+  for (uint64_t B : podstawy()) {
+    const wielomian w(B);
+    for (size_t n : dlugosci())
+      for (int rodzaj = 0; rodzaj < 3; ++rodzaj) {
+        const std::string s = tekst(n, rodzaj, z);
+        ASSERT_EQ(skrot(w, s, z), wprost(B, s)) << "B " << B << ", " << n << " bytes, kind " << rodzaj;
+      }
+    for (size_t n : dlugosci()) ASSERT_EQ(w.potega(n), wprost_potega(B, n)) << "B " << B << ", B^" << n;
+    ASSERT_EQ(w.potega(1000003), wprost_potega(B, 1000003)) << "B " << B;
+    ASSERT_EQ(w.dalej(wprost(B, "ab"), ','), wprost(B, "ab,")) << "B " << B;
+  }
+}
+
+// H(xy) = H(x) B^|y| + H(y) for a split at every place of a text that spans
+// a few blocks, and at random places of every length.
+TEST(Skrot, WielomianSkladaSie) {
+  uint64_t z = 2;
+  for (uint64_t B : podstawy()) {
+    const wielomian w(B);
+    auto zgodne = [&](const std::string& s, size_t k) {
+      const std::string x = s.substr(0, k), y = s.substr(k);
+      return m61_mnoz_dodaj(skrot(w, x, z), w.potega(y.size()), skrot(w, y, z)) == skrot(w, s, z);
+    };
+    const std::string s = tekst(3 * wielomian::S + 40, 0, z);
+    for (size_t k = 0; k <= s.size(); ++k) ASSERT_TRUE(zgodne(s, k)) << "B " << B << ", split at " << k;
+    for (size_t n : dlugosci()) {
+      const std::string t = tekst(n, 0, z);
+      const size_t k = rozsiej(z) % (n + 1);
+      ASSERT_TRUE(zgodne(t, k)) << "B " << B << ", " << n << " bytes split at " << k;
+    }
+  }
+}
+
+// Texts that differ only by NULs or by length must hash apart under a random
+// base: a digit of 0 for a NUL would lose a leading one.
+TEST(Skrot, WielomianRozroznia) {
+  const std::vector<std::pair<std::string, std::string>> pary = {
+      {"", std::string(1, '\0')},       {"a", std::string("\0a", 2)}, {"a", std::string("a\0", 2)},
+      {std::string(2, '\0'), std::string(1, '\0')}, {",", ",,"},     {"ab", "ba"},
+      {std::string(wielomian::S, '\0'), std::string(wielomian::S + 1, '\0')},
+  };
+  uint64_t z = 3;
+  for (int proba = 0; proba < 20; ++proba) {
+    const uint64_t B = 2 + rozsiej(z) % (M61 - 2);
+    const wielomian w(B);
+    for (const auto& p : pary)
+      EXPECT_NE(skrot(w, p.first, z), skrot(w, p.second, z)) << "B " << B << ", " << p.first.size() << " and "
+                                                             << p.second.size() << " bytes";
+  }
+}
+
+}  // namespace
 
 // Word numbers are dense: 1, 2, 3, ... and their packed tuples. Spread by
 // rozrzuc into a linearly probed table half full, under any of 500 runs'
