@@ -41,7 +41,7 @@ class powtorki {
       a = (a ^ x) * mieszaj[0];
       b = (b ^ y) * mieszaj[1];
     }
-    memcpy(&x, p + i, 8);  // the record has 16 readable bytes after it
+    memcpy(&x, p + i, 8);  // the record has ZA_TOKENEM readable bytes after it
     memcpy(&y, p + i + 8, 8);
     a = (a ^ (x & MASKI[n - i].a)) * mieszaj[0];
     b = (b ^ (y & MASKI[n - i].b)) * mieszaj[1];

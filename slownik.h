@@ -13,8 +13,9 @@
 #include "pamiec.h"
 #include "skrot.h"
 
-// The first comma in [p, e), or e. p[0..e-p+16) must be readable, so that it
-// is searched 16 bytes at a time.
+// The first comma in [p, e), or e. p[0..e-p+16) must be readable, as after
+// every token (ZA_TOKENEM in czytnik.h), so that it is searched 16 bytes at
+// a time.
 inline const char* przecinek(const char* p, const char* e) {
 #ifdef __SSE2__
   for (; p < e; p += 16) {
@@ -63,7 +64,8 @@ class slownik {
   uint64_t miejsce(uint64_t h) const { return h * rozrzut; }
 
   // The number of the word p[0..n), given a new number if it is new.
-  // p[0..n+16) must be readable: short words are loaded 16 bytes at a time.
+  // p[0..n+16) must be readable, as after every token (ZA_TOKENEM): short
+  // words are loaded 16 bytes at a time.
   uint32_t numer(const char* p, size_t n) {
     skrytka* s = nullptr;
     uint64_t a = 0, b = 0;
