@@ -10,6 +10,7 @@
 #include <new>
 #include <unistd.h>
 #include "odmiany.h"
+#include "pamiec.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -101,28 +102,36 @@ class czytnik {
     return maska;
   }
 
-  // Room for poj bytes of input and the zapas after them; false, with the
-  // buffer as it was, if there is no memory for it.
-  bool przydziel(size_t poj) {
-    char* nowy = static_cast<char*>(realloc(buf, poj + ZAPAS));
-    if (!nowy) return false;
-    buf = nowy;
+  // Room for poj bytes of input and the zapas after them, more than there
+  // is; throws bad_alloc, with the buffer as it was, if there is no memory.
+  // A long word's room comes from the kernel, on huge pages where it is
+  // large, and grows without a copy.
+  void przydziel(size_t poj) {
+    buf = static_cast<char*>(buf ? powieksz(buf, pojemnosc + ZAPAS, poj + ZAPAS) : rezerwa(poj + ZAPAS));
     pojemnosc = poj;
-    memset(buf + poj, 0, ZAPAS);
-    return true;
   }
 
-  // Once a long word is gone, gives its room back.
+  // Once a long word is gone, gives its room back, if memory allows a
+  // small buffer meanwhile.
   void zmniejsz() {
-    if (pojemnosc > POCZATKOWA && kon <= POCZATKOWA / 2) przydziel(POCZATKOWA);
+    if (pojemnosc <= POCZATKOWA || kon > POCZATKOWA / 2) return;
+    char* nowy;
+    try {
+      nowy = static_cast<char*>(rezerwa(POCZATKOWA + ZAPAS));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    memcpy(nowy, buf, kon);
+    oddaj(buf, pojemnosc + ZAPAS);
+    buf = nowy;
+    pojemnosc = POCZATKOWA;
   }
 
   // Appends what read() gives to buf[kon..]; false at end of input.
   bool dolej() {
     zapomnij();
     if (koniec) return false;
-    if (kon == pojemnosc && !przydziel(pojemnosc ? 2 * pojemnosc : POCZATKOWA))  // only a long word gets here
-      throw std::bad_alloc();
+    if (kon == pojemnosc) przydziel(pojemnosc ? 2 * pojemnosc : POCZATKOWA);  // only a long word gets here
     for (;;) {
       ssize_t r = read(fd, buf + kon, pojemnosc - kon);
       if (r > 0) {
@@ -139,7 +148,9 @@ class czytnik {
 
  public:
   explicit czytnik(int fd) : fd(fd) {}
-  ~czytnik() { free(buf); }
+  ~czytnik() {
+    if (buf) oddaj(buf, pojemnosc + ZAPAS);
+  }
   czytnik(const czytnik&) = delete;
   czytnik& operator=(const czytnik&) = delete;
 

@@ -45,10 +45,14 @@ class slownik {
   explicit slownik(uint64_t ziarno)
       : skrot_(podstawa(ziarno)), mieszaj(rozsiej(ziarno) | 1), rozrzut(rozsiej(ziarno) | 1) {
     rozszerz(8);
-    tekst_ = static_cast<char*>(zerowe(pojemnosc = 4096, 1));
+    tekst_ = static_cast<char*>(rezerwa(pojemnosc = 4096));
     podreczne = static_cast<skrytka*>(zerowe(size_t(1) << SKRYTKA_BITY, sizeof(skrytka)));
   }
-  ~slownik() { free(tekst_); free(sloty); free(podreczne); }
+  ~slownik() {
+    oddaj(tekst_, pojemnosc);
+    free(sloty);
+    free(podreczne);
+  }
   slownik(const slownik&) = delete;
   slownik& operator=(const slownik&) = delete;
 
@@ -95,10 +99,13 @@ class slownik {
     else
       lista.clear();
     if (pojemnosc > 2 * zajete && pojemnosc > 4096) {
-      size_t dl = zajete > 4096 ? zajete : 4096;
-      if (char* mniejszy = static_cast<char*>(realloc(tekst_, dl))) {
+      const size_t dl = zajete > 4096 ? zajete : 4096;
+      try {  // nothing in it is kept
+        char* mniejszy = static_cast<char*>(rezerwa(dl));
+        oddaj(tekst_, pojemnosc);
         tekst_ = mniejszy;
         pojemnosc = dl;
+      } catch (const std::bad_alloc&) {  // the larger room stays
       }
     }
     zajete = 0;
@@ -164,12 +171,10 @@ class slownik {
       if (w.h == h && w.dl == n + 1 && memcmp(tekst_ + w.od, p, n) == 0) return sloty[j] - 1;
     }
     if (lista.size() == UINT32_MAX) throw std::length_error("more than 4294967295 distinct words");
-    if (zajete + n + 1 > pojemnosc) {
+    if (zajete + n + 1 > pojemnosc) {  // a long word's room comes from the kernel and grows without a copy
       size_t poj = pojemnosc;
       while (poj < zajete + n + 1) poj *= 2;
-      char* nowy = static_cast<char*>(realloc(tekst_, poj));
-      if (!nowy) throw std::bad_alloc();
-      tekst_ = nowy;
+      tekst_ = static_cast<char*>(powieksz(tekst_, pojemnosc, poj));
       pojemnosc = poj;
     }
     memcpy(tekst_ + zajete, p, n);
