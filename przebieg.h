@@ -43,12 +43,12 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
     const slownik::slowo& w = zbior.slowa[slowa[p]];
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) skroty[i] = klucze::dalej(klucz[wybor.v].h, w);
-    // Fewer selections are all found before a fetched slot could arrive.
-    const bool zawczasu = n >= ZAWCZASU;
-    for (unsigned i = 0; zawczasu && i < ZAWCZASU; ++i) zbior.przygotuj(skroty[i]);
+    // The first slots are fetched together, so that their trips to memory
+    // overlap even where the first look must wait for its own.
+    for (unsigned i = 0; i < ZAWCZASU && i < n; ++i) zbior.przygotuj(skroty[i]);
     wybor = binn();
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
-      if (zawczasu && i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
+      if (i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
       klucz[wybor.v | nowe] = zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i]);
     }
   }
