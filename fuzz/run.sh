@@ -46,8 +46,8 @@ while IFS='|' read -r plik tekst co; do
   printf '%-12s %8s  %s\n' "$plik" "${n:-?}" "$co"
   case "${n:-0}" in 0 | "") brak=1 ;; esac
 done <<'LINIE'
-indeks.h|przebuduj(s2, c2, o, w, |the index grows, its numbers widening as they need
-indeks.h|++s2;  // every segment splits|its segments split
+indeks.h|przebuduj(n);|the index grows, its numbers widening as they need
+indeks.h|++n.s;  // every segment splits|its segments split
 indeks.h|o *= 2;|a run fills a segment's tail
 wezly.h|memcpy(c.t + i * c.B, &v, c.B);|key nodes widen in place
 wezly.h|memset(cz[s].t, 0, bajty(s));|a small part is reused
