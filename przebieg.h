@@ -145,6 +145,11 @@ struct paczka {
   }
 };
 
+// The test case being read, 0 before the first: for the one report that
+// cannot be thrown, when memory ran out and then ran out again while the
+// error was being made (a.cpp).
+inline int w_toku = 0;
+
 // Reads every test case from fd `we` and writes one line for each to fd `wy`.
 // Stops after the T-th test case without reading further. Throws blad on
 // malformed input, on a failed read or write, or when memory runs out.
@@ -156,7 +161,7 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
   paczka p;
   int T = liczba(in, 0, "T, the number of test cases (" CALKOWITA ")", INT_MIN, INT_MAX);
   for (int i = 0; i < T; ++i) {
-    const int nr = i + 1;
+    const int nr = w_toku = i + 1;
     try {
       zbior.wyczysc();
       int N = liczba(in, nr, "N, the number of records (" CALKOWITA ")", INT_MIN, INT_MAX);

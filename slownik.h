@@ -43,7 +43,7 @@ class slownik {
   };
 
   explicit slownik(uint64_t ziarno)
-      : skrot_(podstawa(ziarno)), mieszaj(rozsiej(ziarno) | 1), rozrzut(rozsiej(ziarno) | 1) {
+      : skrot_(podstawa(ziarno)), mieszaj(rozsiej(ziarno) | 1), rozrzut{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} {
     rozszerz(8);
     tekst_ = static_cast<char*>(rezerwa(pojemnosc = 4096));
     podreczne = static_cast<skrytka*>(zerowe(size_t(1) << SKRYTKA_BITY, sizeof(skrytka)));
@@ -65,7 +65,7 @@ class slownik {
   // The hash of the word p[0..n) in a key, its comma included.
   uint64_t skrot(const char* p, size_t n) const { return skrot_.dalej(skrot_(p, n), ','); }
   // The hash h spread over 64 bits: its top bits pick the word's slot here.
-  uint64_t miejsce(uint64_t h) const { return h * rozrzut; }
+  uint64_t miejsce(uint64_t h) const { return rozrzuc(h, rozrzut[0], rozrzut[1]); }
 
   // The number of the word p[0..n), given a new number if it is new.
   // p[0..n+16) must be readable, as after every token (ZA_TOKENEM): short
@@ -124,7 +124,11 @@ class slownik {
   int przesun = 0;    // 64 less the bits of a slot's number
   wielomian skrot_;   // the hash of texts under this run's base
   uint64_t mieszaj;   // odd multiplier that spreads short words over the cache
-  uint64_t rozrzut;   // odd multiplier that spreads hashes over the slots
+  // Odd multipliers that spread hashes over the slots. Two, with a fold
+  // between: words that differ in their last byte have hashes that differ
+  // by one, and one multiply piles such runs together under a few
+  // multipliers in a hundred.
+  uint64_t rozrzut[2];
 
   // A direct-mapped cache in front of it all for words of up to 16 bytes,
   // which spares most words their hash. A conflict only costs a miss, so

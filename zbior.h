@@ -16,7 +16,7 @@ class klucze {
 
   slownik slowa;  // the test case's words, which the keys are made of
 
-  explicit klucze(uint64_t ziarno) : slowa(rozsiej(ziarno)), mieszaj(rozsiej(ziarno) | 1) {}
+  explicit klucze(uint64_t ziarno) : slowa(rozsiej(ziarno)), mieszaj{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} {}
   klucze(const klucze&) = delete;
   klucze& operator=(const klucze&) = delete;
 
@@ -78,9 +78,12 @@ class klucze {
   wezly wez;  // what each key's text is
 
   indeks spis;       // where each key is, by its hash
-  uint64_t mieszaj;  // odd; spreads a hash's bits over the index
+  // Odd multipliers that spread a hash's bits over the index, two as for
+  // the words: keys ending in words that differ in their last byte have
+  // hashes that differ by one.
+  uint64_t mieszaj[2];
 
-  indeks::miejsce gdzie(uint64_t h) const { return spis.gdzie(h * mieszaj); }
+  indeks::miejsce gdzie(uint64_t h) const { return spis.gdzie(rozrzuc(h, mieszaj[0], mieszaj[1])); }
 
   // Whether the text of key a equals that of key b followed by the words
   // s[0..n). Keys are compared from their ends. Wherever both sides reach a

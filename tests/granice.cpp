@@ -128,6 +128,54 @@ TEST(Granice, KazdyLimitPamieci) {
   }
 }
 
+// Every allocation the program makes fails in turn: alone; with no reserve
+// left for exceptions (the first call, the runtime's own reserve, failed
+// too) and the allocation after next failing, which is where the report of
+// the first failure is made; and with every later call failing too. The
+// program answers in full, or writes the lines it finished and one error
+// line naming the test case, and exits 1: never an abort, even where
+// reporting needs memory.
+TEST(Granice, KazdaAlokacjaZawodzi) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "3 2 2 a b b a 400 3";
+  losowe los(11);
+  for (int i = 0; i < 1200; ++i) we += " w" + std::to_string(los(1000));
+  we += " 1 1 " + std::string(200000, 'x');  // a word longer than the reader's buffer
+  const wynik pelny = uruchom(we);
+  ASSERT_EQ(pelny.status, 0);
+  const wynik licz = uruchom(we, [] {
+    setenv("LD_PRELOAD", ZAWODNY, 1);
+    setenv("ZLICZ", "1", 1);
+  });
+  ASSERT_EQ(licz.wy, pelny.wy);
+  const long wywolan = std::stol("0" + licz.bl);
+  ASSERT_GT(wywolan, 20) << "the allocator was not preloaded: " << licz.bl;
+  int bledow = 0;
+  for (long n = 1; n <= wywolan; ++n)
+    for (int sposob = 0; sposob < 3; ++sposob) {
+      const std::string zawodz = sposob == 0 ? std::to_string(n) : "1," + std::to_string(n) + "," + std::to_string(n + 2);
+      const wynik w = uruchom(we, [&] {
+        setenv("LD_PRELOAD", ZAWODNY, 1);
+        setenv("ZAWODZ", sposob < 2 ? zawodz.c_str() : "1", 1);
+        if (sposob == 2) setenv("ZAWODZ_OD", std::to_string(n).c_str(), 1);
+      });
+      const std::string gdzie = "failing " + (sposob < 2 ? zawodz : "1 and from " + std::to_string(n)) + ": " + w.bl;
+      if (w.status == 0) {
+        EXPECT_EQ(w.wy, pelny.wy) << gdzie;
+        EXPECT_EQ(w.bl, "") << gdzie;
+        continue;
+      }
+      ++bledow;
+      ASSERT_EQ(w.status, 1) << gdzie;
+      ASSERT_EQ(pelny.wy.compare(0, w.wy.size(), w.wy), 0) << gdzie;
+      const size_t linie = size_t(std::count(w.wy.begin(), w.wy.end(), '\n'));
+      if (w.bl != "a: out of memory\n") {
+        EXPECT_EQ(w.bl, "a: test case " + std::to_string(linie + 1) + ": out of memory\n") << gdzie;
+      }
+    }
+  EXPECT_GT(bledow, wywolan);  // most failures must really be reached
+}
+
 TEST(Granice, PelneWyjscie) {
   wynik w = uruchom("2 1 1 a 1 1 b", [] {
     int fd = open("/dev/full", O_WRONLY);

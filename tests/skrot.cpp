@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../skrot.h"
+#include "../slownik.h"
 
 namespace {
 
@@ -147,3 +148,43 @@ TEST(Skrot, RozrzucBezDlugichCiagow) {
     }
   }
 }
+
+namespace {
+// Texts that differ in their last byte have hashes that differ by one, and
+// the word table and the key index pick slots by the top bits of the hash
+// spread. Every two-byte word, spread as the word table spreads it and as
+// the index does (rozrzuc), under 300 runs' keys, must form no run of a
+// linearly probed table much longer than random keys make: random ones stay
+// under about 40 here, while one multiply alone made runs of hundreds.
+TEST(Skrot, SasiednieTekstyBezDlugichCiagow) {
+  const int BITY = 17;  // 131072 slots for 49729 words
+  std::vector<unsigned> slowa(size_t(1) << BITY), klucze(size_t(1) << BITY);
+  auto najdluzszy = [](const std::vector<unsigned>& domy) {
+    size_t czekaja = 0, ciag = 0, naj = 0;
+    for (size_t i = 0; i < 2 * domy.size(); ++i) {
+      czekaja += domy[i % domy.size()];
+      ciag = czekaja ? ciag + 1 : 0;
+      if (czekaja) --czekaja;
+      naj = std::max(naj, ciag);
+    }
+    return naj;
+  };
+  uint64_t ziarno = 7;
+  for (int proba = 0; proba < 300; ++proba) {
+    slownik s(rozsiej(ziarno));
+    const uint64_t m1 = rozsiej(ziarno) | 1, m2 = rozsiej(ziarno) | 1;
+    std::fill(slowa.begin(), slowa.end(), 0);
+    std::fill(klucze.begin(), klucze.end(), 0);
+    char w[2 + 16] = {};
+    for (int a = 33; a < 256; ++a)
+      for (int b = 33; b < 256; ++b) {
+        w[0] = char(a), w[1] = char(b);
+        const uint64_t h = s.skrot(w, 2);
+        ++slowa[s.miejsce(h) >> (64 - BITY)];
+        ++klucze[rozrzuc(h, m1, m2) >> (64 - BITY)];
+      }
+    ASSERT_LT(najdluzszy(slowa), 100u) << "word table, run " << proba;
+    ASSERT_LT(najdluzszy(klucze), 100u) << "key index, run " << proba;
+  }
+}
+}  // namespace
