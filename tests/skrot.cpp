@@ -112,6 +112,22 @@ TEST(Skrot, WielomianRozroznia) {
 
 }  // namespace
 
+namespace {
+// The longest run of a linearly probed table whose homes got domy[i] keys
+// each. A run goes on while keys wait for a slot; the table is walked twice
+// round, so that a run across its end is measured whole.
+size_t najdluzszy_ciag(const std::vector<unsigned>& domy) {
+  size_t czekaja = 0, ciag = 0, naj = 0;
+  for (size_t i = 0; i < 2 * domy.size(); ++i) {
+    czekaja += domy[i % domy.size()];
+    ciag = czekaja ? ciag + 1 : 0;
+    if (czekaja) --czekaja;
+    naj = std::max(naj, ciag);
+  }
+  return naj;
+}
+}  // namespace
+
 // Word numbers are dense: 1, 2, 3, ... and their packed tuples. Spread by
 // rozrzuc into a linearly probed table half full, under any of 500 runs'
 // multipliers, they must form no run much longer than random keys would:
@@ -135,16 +151,7 @@ TEST(Skrot, RozrzucBezDlugichCiagow) {
     for (size_t z = 0; z < zbiory.size(); ++z) {
       std::fill(domy.begin(), domy.end(), 0);
       for (uint64_t k : zbiory[z]) ++domy[rozrzuc(k, m1, m2) >> (64 - BITY)];
-      // Under linear probing a run goes on while keys wait for a slot; twice
-      // round the table, so that a run across its end is measured whole.
-      size_t czekaja = 0, ciag = 0, najdluzszy = 0;
-      for (size_t i = 0; i < 2 * domy.size(); ++i) {
-        czekaja += domy[i % domy.size()];
-        ciag = czekaja ? ciag + 1 : 0;
-        if (czekaja) --czekaja;
-        najdluzszy = std::max(najdluzszy, ciag);
-      }
-      ASSERT_LT(najdluzszy, 200u) << "keys " << z << ", multipliers " << m1 << ", " << m2;
+      ASSERT_LT(najdluzszy_ciag(domy), 200u) << "keys " << z << ", multipliers " << m1 << ", " << m2;
     }
   }
 }
@@ -159,16 +166,6 @@ namespace {
 TEST(Skrot, SasiednieTekstyBezDlugichCiagow) {
   const int BITY = 17;  // 131072 slots for 49729 words
   std::vector<unsigned> slowa(size_t(1) << BITY), klucze(size_t(1) << BITY);
-  auto najdluzszy = [](const std::vector<unsigned>& domy) {
-    size_t czekaja = 0, ciag = 0, naj = 0;
-    for (size_t i = 0; i < 2 * domy.size(); ++i) {
-      czekaja += domy[i % domy.size()];
-      ciag = czekaja ? ciag + 1 : 0;
-      if (czekaja) --czekaja;
-      naj = std::max(naj, ciag);
-    }
-    return naj;
-  };
   uint64_t ziarno = 7;
   for (int proba = 0; proba < 300; ++proba) {
     slownik s(rozsiej(ziarno));
@@ -183,8 +180,8 @@ TEST(Skrot, SasiednieTekstyBezDlugichCiagow) {
         ++slowa[s.miejsce(h) >> (64 - BITY)];
         ++klucze[rozrzuc(h, m1, m2) >> (64 - BITY)];
       }
-    ASSERT_LT(najdluzszy(slowa), 100u) << "word table, run " << proba;
-    ASSERT_LT(najdluzszy(klucze), 100u) << "key index, run " << proba;
+    ASSERT_LT(najdluzszy_ciag(slowa), 100u) << "word table, run " << proba;
+    ASSERT_LT(najdluzszy_ciag(klucze), 100u) << "key index, run " << proba;
   }
 }
 }  // namespace
