@@ -21,10 +21,11 @@
 //    that spill, whose last slot is always empty and ends every look.
 //
 // A segment has at most 2^14 homes: past that, growing splits every segment
-// in two by its first stored bit, which the position then tells. So the G
-// bits tell apart as many keys however far the table grows; they shrink
-// only as numbers widen. Two keys in a look share them 1 time in 170 at
-// 10^8 keys, 1 in 20 at 10^9.
+// in two by its first stored bit, which the position then tells. The
+// segment and the G bits together tell apart as many keys however far the
+// table grows; G itself shrinks by a bit a split, and as numbers widen.
+// Two keys in a look share them 1 time in 170 at 10^8 keys, 1 in 20 at
+// 10^9.
 #pragma once
 #include <algorithm>
 #include <cstdint>
