@@ -46,14 +46,23 @@ class indeks {
   indeks(const indeks&) = delete;
   indeks& operator=(const indeks&) = delete;
 
-  // A key's segment and stored hash bits, from its mixed hash x.
-  struct miejsce { size_t seg; uint64_t g; };
-  miejsce gdzie(uint64_t x) const { return {size_t((x >> 1) >> (63 - s)), (x << s) >> (64 - G)}; }
+  // A key's place, from its mixed hash x: its segment, its stored hash
+  // bits, and its home as a slot of the table. It holds until the table
+  // changes shape (aktualne), so a place worked out to fetch a key's slots
+  // ahead serves its look too. The home's top 16 hash bits are those under
+  // the segment's: szesnascie(g, G), read without a branch or a shift by G.
+  struct miejsce { size_t seg, dom; uint64_t g; uint32_t wersja; };
+  miejsce gdzie(uint64_t x) const {
+    const uint64_t y = x << s;
+    const size_t seg = size_t((x >> 1) >> z_seg);
+    return {seg, seg * d + size_t(((y >> 48 & m16) * c) >> 16), y >> z_g, wersja};
+  }
+  bool aktualne(miejsce m) const { return m.wersja == wersja; }
 
   // Fetches the slots where the key is looked for. A run of probes often
   // spills into the next cache line: fetch that too.
   void przygotuj(miejsce m) const {
-    const unsigned char* a = dom(m);
+    const unsigned char* a = t + m.dom * B;
     pobierz(a);
     pobierz(a + 64);
   }
@@ -64,7 +73,7 @@ class indeks {
   // Looks for a key at m for which jest(its number) holds.
   template <class Jest>
   wynik szukaj(miejsce m, Jest&& jest) const {
-    unsigned char* q = const_cast<unsigned char*>(dom(m));
+    unsigned char* q = t + m.dom * B;
     for (;; q += B) {
       const uint64_t v = czytaj(q);
       if (!v || v >> W > m.g) return {0, q};
@@ -88,7 +97,7 @@ class indeks {
     while (czytaj(e)) e += B;
     if (e == t + (m.seg * d + d - 1) * B)
       return ogon;
-    memmove(q + B, q, size_t(e - q));  // the slots from q up to e, up one
+    for (; e != q; e -= B) pisz(e, czytaj(e - B));  // the slots from q up to e, up one: a run is short
     pisz(q, m.g << W | nr);
     ++ile_;
     return zadna;
@@ -172,7 +181,9 @@ class indeks {
     if (!ile_) return;
     if (ile_ < prog / 8) {
       oddaj(t, bajty());
+      const uint32_t w = wersja;
       *this = indeks();
+      wersja = w + 1;
     } else {
       memset(t, 0, bajty());
       ile_ = 0;
@@ -180,8 +191,6 @@ class indeks {
   }
 
  private:
-  const unsigned char* dom(miejsce m) const { return t + (m.seg * d + dom_w(m.g, G, c)) * B; }
-
   static size_t dom_w(uint64_t g, unsigned g_bity, size_t c_) { return size_t((szesnascie(g, g_bity) * c_) >> 16); }
 
   static uint64_t maska(unsigned bity) { return (uint64_t(1) << bity) - 1; }
@@ -199,92 +208,102 @@ class indeks {
 
   indeks& operator=(indeks&& i) = default;
 
-  // Where the key of old slot j (in segment `seg`, value v) goes in a table
-  // of 2^s2 segments of c2 homes and d2 slots, with w-bit numbers and g2
-  // hash bits: its home there, and the slot value.
-  struct cel_slotu { size_t dom, koniec; uint64_t v; };
-  cel_slotu nowe_miejsce(size_t seg, uint64_t v, unsigned s2, size_t c2, size_t d2, unsigned w, unsigned g2) const {
-    const uint64_t P = uint64_t(seg) << G | v >> W;  // the known top s + G bits of the hash
-    const unsigned bity = s + G;
-    const size_t seg2 = size_t(P >> (bity - s2));
-    const uint64_t g = (P >> (bity - s2 - g2)) & maska(g2);
-    return {seg2 * d2 + dom_w(g, g2, c2), seg2 * d2 + d2 - 1, g << w | (v & maska(W))};
+  // How the old table's keys move to shape n, worked out once for a
+  // growth and then kept in locals: the table's own fields would be read
+  // again after every slot written, since a slot is written as bytes. For
+  // key v of old segment seg: its new segment, its home there (a slot of
+  // the whole table) and its new slot value. The segment's bits of the hash
+  // and the stored G bits after them are read as one number, so a split
+  // moves the top stored bits into the segment's.
+  struct przeniesiony { size_t seg, dom; uint64_t v; };
+  struct przejscie {
+    unsigned dalej, W, z_seg, z_g, n_W, n_G;  // segment bits gained; widths and shifts
+    uint64_t m_g, m_nr;
+    size_t n_c, n_d;
+    przeniesiony operator()(size_t seg, uint64_t v) const {
+      const uint64_t g = v >> W;
+      const size_t seg2 = seg << dalej | size_t(g >> z_seg);
+      const uint64_t g2 = (g >> z_g) & m_g;
+      return {seg2, seg2 * n_d + dom_w(g2, n_G, n_c), g2 << n_W | (v & m_nr)};
+    }
+  };
+  przejscie do_ukladu(const uklad& n) const {
+    const unsigned dalej = n.s - s;
+    return {dalej, W, G - dalej, G - dalej - n.G, n.W, n.G, maska(n.G), maska(W), n.c, n.d};
   }
 
-  static constexpr size_t BLOK = MALE ? 4 : 64;  // old slots moved together while growing
-
-  // Places every key for a table of 2^s2 segments of c2 homes and d2 slots,
-  // reading only: sets punkty[b] to the slot where the keys of old block b
-  // start, and tells whether every run fits its segment's tail.
-  bool rozloz(std::vector<size_t>& punkty, unsigned s2, size_t c2, size_t d2, unsigned w, unsigned g2) const {
-    const size_t N = t == puste ? 0 : sloty();
-    punkty.assign(N / BLOK + 1, 0);
-    size_t k = 0;  // the first slot not taken
-    for (size_t j = 0, seg = 0, dalej = d; j < N; ++j) {
-      if (j == dalej) ++seg, dalej += d;
-      if (j % BLOK == 0) punkty[j / BLOK] = k;
-      const uint64_t v = czytaj(t + j * B);
-      if (!v) continue;
-      const cel_slotu n = nowe_miejsce(seg, v, s2, c2, d2, w, g2);
-      k = std::max(k, n.dom);
-      if (k >= n.koniec) return false;
-      ++k;
+  // Whether every run fits its segment's tail in the shape n. Without a
+  // split it always does while tails do not shrink: no home moves up by
+  // more than the homes added, c2 - c, and every key moves up by no more
+  // than the homes before it. A split can put a run that spilled over a
+  // segment's middle at the end of a new segment: there it is counted.
+  bool miesci(const uklad& n) const {
+    if (n.s == s && n.d - n.c >= d - c) return true;
+    if (t == puste) return true;
+    const przejscie przenies = do_ukladu(n);
+    const unsigned char* const t_ = t;
+    const size_t d_ = d;
+    for (size_t seg = 0; seg < (size_t(1) << s); ++seg) {
+      size_t k = 0;  // the first slot not taken, in the table
+      for (const unsigned char* q = t_ + seg * d_ * B; q != t_ + (seg + 1) * d_ * B; q += B) {
+        const uint64_t v = czytaj(q);
+        if (!v) continue;
+        const przeniesiony p = przenies(seg, v);
+        k = std::max(k, p.dom);
+        if (k >= p.seg * n.d + n.d - 1) return false;  // a segment's last slot stays empty
+        ++k;
+      }
     }
     return true;
   }
 
-  // Lays the keys out anew for the parameters given, in place, doubling the
-  // tails until every run fits. Each key goes to its home or just past the
-  // key before it. The table only gains homes and tail, so every home, and
-  // so every key, lands at or past its old slot: blocks of old slots are
-  // taken out and laid down from the last, each landing on slots already
-  // emptied.
+  // Lays the keys out anew in shape n_, in place, doubling the tails until
+  // every run fits. Each key goes to its home or just past the key before
+  // it. A segment's keys land at or past its old start, since the table
+  // only gains homes and tail, so segments are moved from the last: each is
+  // taken out whole, its slots emptied, and laid down over slots empty
+  // already. A segment of 16,384 homes is taken out into 260 KiB, which stays in cache.
   void przebuduj(uklad n_) {
-    constexpr size_t ZAWCZASU = 4;
-    std::vector<size_t> punkty;
-    while (!rozloz(punkty, n_.s, n_.c, n_.d, n_.W, n_.G)) n_.d += n_.d - n_.c;
-    const unsigned s2 = n_.s, w = n_.W, g2 = n_.G;
-    const size_t c2 = n_.c, d2 = n_.d;
-    const size_t N = t == puste ? 0 : sloty(), N2 = (size_t(1) << s2) * d2;
+    while (!miesci(n_)) n_.d += n_.d - n_.c;
+    const size_t N2 = (size_t(1) << n_.s) * n_.d;
+    ZAWSZE((n_.d << (n_.s - s)) >= d);
+    struct wyjety { size_t dom; uint64_t v; };
+    std::vector<wyjety> wyjete(t == puste ? 0 : d);  // a segment taken out, in order
     unsigned char* n;
     if (t == puste) {
       n = static_cast<unsigned char*>(tablica(N2 * B + 8));
     } else {
       n = static_cast<unsigned char*>(powieksz(t, bajty(), N2 * B + 8));
       zapelnij(n, N2 * B + 8, bajty());
-      uint64_t blok[BLOK];
-      size_t segment[BLOK];
-      for (size_t b = (N + BLOK - 1) / BLOK; b-- > 0;) {
-        const size_t od = b * BLOK, ile = std::min(BLOK, N - od);
-        // The blocks are taken from the last: fetch those a few ahead,
-        // and where they will land.
-        if (b >= ZAWCZASU)
-          for (size_t i = 0; i < BLOK * B; i += 64) {
-            pobierz(n + (od - ZAWCZASU * BLOK) * B + i);
-            pobierz(n + punkty[b - ZAWCZASU] * B + i);
-          }
+      const przejscie przenies = do_ukladu(n_);
+      const size_t d_ = d;
+      wyjety* const w = wyjete.data();
+      for (size_t seg = size_t(1) << s; seg-- > 0;) {
+        unsigned char* const od = n + seg * d_ * B;
         size_t m = 0;
-        for (size_t j = od, seg = od / d, dalej = (seg + 1) * d; j < od + ile; ++j) {
-          if (j == dalej) ++seg, dalej += d;
-          if (const uint64_t v = czytaj(n + j * B)) blok[m] = v, segment[m++] = seg;
-        }
-        memset(n + od * B, 0, ile * B);
-        size_t k = punkty[b];
-        for (size_t i = 0; i < m; ++i) {
-          const cel_slotu c_ = nowe_miejsce(segment[i], blok[i], s2, c2, d2, w, g2);
-          k = std::max(k, c_.dom);
-          pisz(n + k * B, c_.v);
-          ++k;
+        for (const unsigned char* q = od; q != od + d_ * B; q += B)
+          if (const uint64_t v = czytaj(q)) {
+            const przeniesiony p = przenies(seg, v);
+            w[m++] = {p.dom, p.v};
+          }
+        memset(od, 0, d_ * B);
+        for (size_t i = 0, k = 0; i < m; ++i, ++k) {
+          k = std::max(k, w[i].dom);
+          pisz(n + k * B, w[i].v);
         }
       }
     }
     t = n;
-    s = s2;
-    c = c2;
-    d = d2;
-    W = w;
-    G = g2;
+    s = n_.s;
+    c = n_.c;
+    d = n_.d;
+    W = n_.W;
+    G = n_.G;
     prog = n_.prog;
+    z_seg = 63 - s;
+    z_g = 64 - G;
+    m16 = 0xffff & ~maska(G >= 16 ? 0 : 16 - G);
+    ++wersja;
   }
 
   // A table with no room at all: its one slot reads as empty and is the
@@ -296,4 +315,8 @@ class indeks {
   size_t c = 1, d = 1;
   unsigned W = 1, G = 47;    // bits of a number, and of the hash kept
   size_t ile_ = 0, prog = 0;  // keys held, and how many the load allows
+  // Worked out from s and G for gdzie: its shifts, and the home's bits.
+  unsigned z_seg = 63, z_g = 17;
+  uint64_t m16 = 0xffff;
+  uint32_t wersja = 0;  // shapes the table has had: a place holds in one
 };

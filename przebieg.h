@@ -37,6 +37,7 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
   klucz[0] = {0, 0};
   uint64_t skroty[512];  // the hashes of the selections ending in word p, in counter order
   constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
+  indeks::miejsce miejsca[ZAWCZASU];  // the places of the selections fetched ahead, by i % ZAWCZASU
   for (int p = 0; p < K; ++p) {
     const int s = 10 - K + p;                        // word p's slot
     const unsigned n = 1u << p, nowe = 1u << (9 - s);  // word p's flag, as a counter value
@@ -45,11 +46,12 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) skroty[i] = klucze::dalej(klucz[wybor.v].h, w);
     // The first slots are fetched together, so that their trips to memory
     // overlap even where the first look must wait for its own.
-    for (unsigned i = 0; i < ZAWCZASU && i < n; ++i) zbior.przygotuj(skroty[i]);
+    for (unsigned i = 0; i < ZAWCZASU && i < n; ++i) miejsca[i] = zbior.przygotuj(skroty[i]);
     wybor = binn();
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
-      if (i + ZAWCZASU < n) zbior.przygotuj(skroty[i + ZAWCZASU]);
-      klucz[wybor.v | nowe] = zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i]);
+      const indeks::miejsce m = miejsca[i % ZAWCZASU];
+      if (i + ZAWCZASU < n) miejsca[i % ZAWCZASU] = zbior.przygotuj(skroty[i + ZAWCZASU]);
+      klucz[wybor.v | nowe] = zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i], m);
     }
   }
   return true;

@@ -29,12 +29,17 @@ class klucze {
   // The hash of a key whose hash is h followed by word w.
   static uint64_t dalej(uint64_t h, const slownik::slowo& w) { return m61_mnoz_dodaj(h, w.mnoznik, w.h); }
 
-  // Fetches the slot where the key of hash h is looked for.
-  void przygotuj(uint64_t h) const { spis.przygotuj(gdzie(h)); }
+  // Where the key of hash h is looked for, its slots fetched ahead.
+  indeks::miejsce przygotuj(uint64_t h) const {
+    const indeks::miejsce m = gdzie(h);
+    spis.przygotuj(m);
+    return m;
+  }
 
-  // The key k followed by word `slowo`, whose hash is h; added if new.
-  klucz dodaj(klucz k, uint32_t slowo, uint64_t h) {
-    indeks::miejsce m = gdzie(h);
+  // The key k followed by word `slowo`, whose hash is h and place m; added
+  // if new.
+  __attribute__((always_inline)) klucz dodaj(klucz k, uint32_t slowo, uint64_t h, indeks::miejsce m) {
+    if (!spis.aktualne(m)) m = gdzie(h);
     indeks::wynik r = spis.szukaj(m, [&](uint32_t nr) {
       const wezly::wezel w = wez[nr];
       return w.slowo == slowo ? w.ojciec == k.nr : rowne(nr, k.nr, &slowo, 1);
@@ -52,7 +57,10 @@ class klucze {
   // Adds the key of words s[0..m) and every key it starts with.
   void wstaw(const uint32_t* s, int m) {
     klucz k{0, 0};
-    for (int i = 0; i < m; ++i) k = dodaj(k, s[i], dalej(k.h, slowa[s[i]]));
+    for (int i = 0; i < m; ++i) {
+      const uint64_t h = dalej(k.h, slowa[s[i]]);
+      k = dodaj(k, s[i], h, gdzie(h));
+    }
   }
 
   // The hash of the full key of words slowa[0..K).
