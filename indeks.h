@@ -41,7 +41,7 @@ class indeks {
 
   indeks() = default;
   ~indeks() {
-    if (t != puste) oddaj(t, bajty());
+    if (t != puste) oddaj(t, rozmiar);
   }
   indeks(const indeks&) = delete;
   indeks& operator=(const indeks&) = delete;
@@ -180,12 +180,12 @@ class indeks {
   void wyczysc() {
     if (!ile_) return;
     if (ile_ < prog / 8) {
-      oddaj(t, bajty());
+      oddaj(t, rozmiar);
       const uint32_t w = wersja;
       *this = indeks();
       wersja = w + 1;
     } else {
-      memset(t, 0, bajty());
+      memset(t, 0, rozmiar);
       ile_ = 0;
     }
   }
@@ -203,92 +203,105 @@ class indeks {
   // where growing writes afresh. A slot is the low bytes of s_.
   static void pisz(unsigned char* q, uint64_t s_) { memcpy(q, &s_, B); }
 
-  size_t sloty() const { return (size_t(1) << s) * d; }
-  size_t bajty() const { return sloty() * B + 8; }  // 8: room for an 8-byte load at the last slot
-
   indeks& operator=(indeks&& i) = default;
 
   // How the old table's keys move to shape n, worked out once for a
   // growth and then kept in locals: the table's own fields would be read
   // again after every slot written, since a slot is written as bytes. For
-  // key v of old segment seg: its new segment, its home there (a slot of
-  // the whole table) and its new slot value. The segment's bits of the hash
-  // and the stored G bits after them are read as one number, so a split
-  // moves the top stored bits into the segment's.
-  struct przeniesiony { size_t seg, dom; uint64_t v; };
+  // key v of old segment seg: its new segment, its home there, and its new
+  // slot value. The segment's bits of the hash and the stored G bits after
+  // them are read as one number, so a split moves the top stored bits into
+  // the segment's.
+  struct przeniesiony { uint32_t seg, dom; uint64_t v; };
   struct przejscie {
     unsigned dalej, W, z_seg, z_g, n_W, n_G;  // segment bits gained; widths and shifts
     uint64_t m_g, m_nr;
-    size_t n_c, n_d;
+    size_t n_c;
     przeniesiony operator()(size_t seg, uint64_t v) const {
       const uint64_t g = v >> W;
       const size_t seg2 = seg << dalej | size_t(g >> z_seg);
       const uint64_t g2 = (g >> z_g) & m_g;
-      return {seg2, seg2 * n_d + dom_w(g2, n_G, n_c), g2 << n_W | (v & m_nr)};
+      return {uint32_t(seg2), uint32_t(dom_w(g2, n_G, n_c)), g2 << n_W | (v & m_nr)};
     }
   };
   przejscie do_ukladu(const uklad& n) const {
     const unsigned dalej = n.s - s;
-    return {dalej, W, G - dalej, G - dalej - n.G, n.W, n.G, maska(n.G), maska(W), n.c, n.d};
+    return {dalej, W, G - dalej, G - dalej - n.G, n.W, n.G, maska(n.G), maska(W), n.c};
   }
 
-  // Whether every run fits its segment's tail in the shape n. Without a
-  // split it always does while tails do not shrink: no home moves up by
-  // more than the homes added, c2 - c, and every key moves up by no more
-  // than the homes before it. A split can put a run that spilled over a
-  // segment's middle at the end of a new segment: there it is counted.
-  bool miesci(const uklad& n) const {
-    if (n.s == s && n.d - n.c >= d - c) return true;
-    if (t == puste) return true;
-    const przejscie przenies = do_ukladu(n);
-    const unsigned char* const t_ = t;
-    const size_t d_ = d;
-    for (size_t seg = 0; seg < (size_t(1) << s); ++seg) {
-      size_t k = 0;  // the first slot not taken, in the table
-      for (const unsigned char* q = t_ + seg * d_ * B; q != t_ + (seg + 1) * d_ * B; q += B) {
-        const uint64_t v = czytaj(q);
-        if (!v) continue;
-        const przeniesiony p = przenies(seg, v);
-        k = std::max(k, p.dom);
-        if (k >= p.seg * n.d + n.d - 1) return false;  // a segment's last slot stays empty
-        ++k;
-      }
+  // Whether the keys w[0..m), taken out of one old segment, fit their new
+  // segments of d2 slots, each run ending before its segment's last slot.
+  // Without a split they always do while tails do not shrink: no home
+  // moves up by more than the homes added, so no key does. A split can put
+  // a run that spilled over a segment's middle at the end of a new segment.
+  static bool miesci(const przeniesiony* w, size_t m, size_t d2) {
+    for (size_t i = 0, k = 0; i < m; ++i, ++k) {
+      k = std::max(k, w[i].seg * d2 + w[i].dom);
+      if (k >= w[i].seg * d2 + d2 - 1) return false;
     }
     return true;
   }
 
-  // Lays the keys out anew in shape n_, in place, doubling the tails until
-  // every run fits. Each key goes to its home or just past the key before
-  // it. A segment's keys land at or past its old start, since the table
-  // only gains homes and tail, so segments are moved from the last: each is
-  // taken out whole, its slots emptied, and laid down over slots empty
-  // already. A segment of 16,384 homes is taken out into 260 KiB, which stays in cache.
+  // Doubles the tails of shape n_ in the middle of a growth: the table n
+  // grows, and the new segments laid down so far, from `od` on, move to
+  // their wider places, from the last. What a segment leaves behind is
+  // emptied; what lies past it was emptied with the segments after it.
+  unsigned char* dluzsze_ogony(unsigned char* n, uklad& n_, size_t od) {
+    const size_t S = size_t(1) << n_.s, d2 = n_.d, d3 = d2 + (d2 - n_.c);
+    n = static_cast<unsigned char*>(powieksz(n, rozmiar, S * d3 * B + 8));
+    t = n;
+    zapelnij(n, S * d3 * B + 8, rozmiar);
+    rozmiar = S * d3 * B + 8;
+    for (size_t seg = S; seg-- > od;) {
+      unsigned char *z = n + seg * d2 * B, *na = n + seg * d3 * B;
+      memmove(na, z, d2 * B);
+      memset(z, 0, std::min(size_t(na - z), d2 * B));
+    }
+    n_.d = d3;
+    return n;
+  }
+
+  // Lays the keys out anew in shape n_, in place. Each key goes to its
+  // home or just past the key before it. A segment's keys land at or past
+  // its old start, since the table only gains homes and tail, so segments
+  // are moved from the last: each is taken out whole, into a buffer that
+  // stays in cache (260 KiB for 16,384 homes), its slots emptied, and laid
+  // down over slots empty already. Where a run would not fit, the tails
+  // double, there and then.
   void przebuduj(uklad n_) {
-    while (!miesci(n_)) n_.d += n_.d - n_.c;
-    const size_t N2 = (size_t(1) << n_.s) * n_.d;
     ZAWSZE((n_.d << (n_.s - s)) >= d);
-    struct wyjety { size_t dom; uint64_t v; };
-    std::vector<wyjety> wyjete(t == puste ? 0 : d);  // a segment taken out, in order
+    std::vector<przeniesiony> wyjete(t == puste ? 0 : d);  // a segment taken out, in order
     unsigned char* n;
     if (t == puste) {
-      n = static_cast<unsigned char*>(tablica(N2 * B + 8));
+      rozmiar = (size_t(1) << n_.s) * n_.d * B + 8;
+      n = static_cast<unsigned char*>(tablica(rozmiar));
     } else {
-      n = static_cast<unsigned char*>(powieksz(t, bajty(), N2 * B + 8));
-      zapelnij(n, N2 * B + 8, bajty());
+      const size_t N2 = (size_t(1) << n_.s) * n_.d * B + 8;
+      n = static_cast<unsigned char*>(powieksz(t, rozmiar, N2));
+      t = n;  // so that the table is given back whole, should a later step fail
+      zapelnij(n, N2, rozmiar);
+      rozmiar = N2;
       const przejscie przenies = do_ukladu(n_);
       const size_t d_ = d;
-      wyjety* const w = wyjete.data();
+      const unsigned dalej = n_.s - s;
+      przeniesiony* const w = wyjete.data();
       for (size_t seg = size_t(1) << s; seg-- > 0;) {
         unsigned char* const od = n + seg * d_ * B;
-        size_t m = 0;
+        size_t m = 0, k = 0;  // k: where the next key goes, as for miesci
+        bool miesci_sie = true;
         for (const unsigned char* q = od; q != od + d_ * B; q += B)
           if (const uint64_t v = czytaj(q)) {
-            const przeniesiony p = przenies(seg, v);
-            w[m++] = {p.dom, p.v};
+            const przeniesiony p = w[m++] = przenies(seg, v);
+            k = std::max(k, p.seg * n_.d + p.dom) + 1;
+            miesci_sie &= k < p.seg * n_.d + n_.d;
           }
-        memset(od, 0, d_ * B);
+        if (!miesci_sie)
+          do n = dluzsze_ogony(n, n_, (seg + 1) << dalej);
+          while (!miesci(w, m, n_.d));
+        const size_t d2 = n_.d;
+        memset(n + seg * d_ * B, 0, d_ * B);
         for (size_t i = 0, k = 0; i < m; ++i, ++k) {
-          k = std::max(k, w[i].dom);
+          k = std::max(k, w[i].seg * d2 + w[i].dom);
           pisz(n + k * B, w[i].v);
         }
       }
@@ -315,6 +328,7 @@ class indeks {
   size_t c = 1, d = 1;
   unsigned W = 1, G = 47;    // bits of a number, and of the hash kept
   size_t ile_ = 0, prog = 0;  // keys held, and how many the load allows
+  size_t rozmiar = 0;  // bytes of t: its slots, and 8 for an 8-byte load at the last
   // Worked out from s and G for gdzie: its shifts, and the home's bits.
   unsigned z_seg = 63, z_g = 17;
   uint64_t m16 = 0xffff;
