@@ -313,6 +313,7 @@ class indeks {
     W = n_.W;
     G = n_.G;
     prog = n_.prog;
+    for (size_t seg = 0; seg < (size_t(1) << s); ++seg) ZAWSZE(!czytaj(t + (seg * d + d - 1) * B));  // every look ends
     z_seg = 63 - s;
     z_g = 64 - G;
     m16 = 0xffff & ~maska(G >= 16 ? 0 : 16 - G);

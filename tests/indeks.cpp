@@ -1,7 +1,7 @@
 // The index on its own, against a plain map: every key put in is found again
-// under its number through growth in place, splits, wider numbers and tails
-// that runs fill, however many keys share its hash, and no key that was
-// never put in is found.
+// under its number through growth in place, splits, wider numbers, tails
+// that runs fill and tails lengthened in the middle of a growth, however many
+// keys share its hash, and no key that was never put in is found.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,6 +80,16 @@ TEST(Indeks, ZbiegiSkrotow) {
   sprawdz(3000, 0, [&](uint32_t nr) { return uint64_t(nr % 7) << 1; });
   const uint64_t srodek = uint64_t(1) << 63;
   sprawdz(40000, 0, [&](uint32_t nr) { return nr % 2 ? srodek - (uint64_t(nr) << 24) : srodek + (uint64_t(nr) << 24); });
+}
+
+// A quarter of the keys piled just under an eighth of the hashes, the rest
+// spread. When segment 0 splits in four, the pile under its middle ends at
+// the end of a new segment, longer than the tails, after the segments above
+// were laid down: the tails lengthen mid-growth and those segments move.
+TEST(Indeks, ZbiegiPrzyPodziale) {
+  uint64_t s = 5;
+  const uint64_t osma = uint64_t(1) << 61;
+  sprawdz(80000, 0, [&](uint32_t nr) { return nr % 4 ? mieszaj(s) & ~uint64_t(1) : osma - 2 - (uint64_t(nr) << 20); });
 }
 
 }  // namespace
