@@ -51,7 +51,7 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
       const indeks::miejsce m = miejsca[i % ZAWCZASU];
       if (i + ZAWCZASU < n) miejsca[i % ZAWCZASU] = zbior.przygotuj(skroty[i + ZAWCZASU]);
-      klucz[wybor.v | nowe] = zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i], m);
+      klucz[wybor.v | nowe] = i ? zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i], m) : zbior.samo(slowa[p], skroty[0], m);
     }
   }
   return true;

@@ -3,7 +3,9 @@
 // exactly: two keys are the same exactly when their bytes are.
 #pragma once
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include "indeks.h"
 #include "skrot.h"
 #include "slownik.h"
@@ -54,6 +56,18 @@ class klucze {
     return {nr, h};
   }
 
+  // The key of word `slowo` alone, whose hash is h and place m; added if
+  // new. Known once, it is found again without a look in the index: single
+  // words are the keys most often met again, and a found key's look ends
+  // by reading its node, a trip to memory of its own.
+  klucz samo(uint32_t slowo, uint64_t h, indeks::miejsce m) {
+    if (slowo < samotne.size() && samotne[slowo]) return {samotne[slowo], h};
+    const klucz k = dodaj({0, 0}, slowo, h, m);
+    if (slowo >= samotne.size()) samotne.resize(std::max<size_t>(2 * samotne.size(), slowo + 1));
+    samotne[slowo] = k.nr;
+    return k;
+  }
+
   // Adds the key of words s[0..m) and every key it starts with.
   void wstaw(const uint32_t* s, int m) {
     klucz k{0, 0};
@@ -80,10 +94,12 @@ class klucze {
     slowa.wyczysc();
     spis.wyczysc();
     wez.wyczysc();
+    samotne.clear();
   }
 
  private:
   wezly wez;  // what each key's text is
+  std::vector<uint32_t> samotne;  // by word: the key of the word alone, 0 until met
 
   indeks spis;       // where each key is, by its hash
   // Odd multipliers that spread a hash's bits over the index, two as for
