@@ -1,6 +1,7 @@
 // The distinct words of the current test case, numbered 0, 1, ... in order
 // of arrival, each with its bytes and the hash of its text in a key.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -46,7 +47,7 @@ class slownik {
       : skrot_(podstawa(ziarno)), mieszaj(rozsiej(ziarno) | 1), rozrzut{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} {
     rozszerz(8);
     tekst_ = static_cast<char*>(rezerwa(pojemnosc = 4096));
-    podreczne = static_cast<skrytka*>(zerowe(size_t(1) << SKRYTKA_BITY, sizeof(skrytka)));
+    podreczne = static_cast<skrytka*>(zerowe(size_t(1) << bity_skrytki, sizeof(skrytka)));
   }
   ~slownik() {
     oddaj(tekst_, pojemnosc);
@@ -78,11 +79,12 @@ class slownik {
       memcpy(&b, p + 8, 8);
       a &= MASKI[n].a;
       b &= MASKI[n].b;
-      s = &podreczne[(((a ^ n) * mieszaj) ^ (b * 0x9e3779b97f4a7c15ULL)) >> (64 - SKRYTKA_BITY)];
+      s = &podreczne[(((a ^ n) * mieszaj) ^ (b * 0x9e3779b97f4a7c15ULL)) >> (64 - bity_skrytki)];
       if (s->pokolenie == pokolenie && s->a == a && s->b == b && s->dl == n) return s->nr;
     }
+    const int bity = bity_skrytki;
     uint32_t nr = wpisz(p, n);
-    if (s) *s = {a, b, pokolenie, uint32_t(n), nr};
+    if (s && bity == bity_skrytki) *s = {a, b, pokolenie, uint32_t(n), nr};  // a cache that grew is empty
     return nr;
   }
 
@@ -134,8 +136,13 @@ class slownik {
   // which spares most words their hash. A conflict only costs a miss, so
   // its cheap index needs no protection. Entries of earlier test cases are
   // told apart by the test case's generation rather than cleared.
+  // It grows with the words, fourfold, to at most 2^16 entries (2 MiB): a
+  // word it misses costs three trips to memory, its slot, its entry and its
+  // bytes, and on `skewed` (86,000 words) 2^11 entries held half the words
+  // read, 2^16 all but a tenth.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
-  static constexpr int SKRYTKA_BITY = MALE ? 2 : 11;
+  static constexpr int SKRYTKA_BITY = MALE ? 2 : 11, SKRYTKA_NAJWIECEJ = MALE ? 4 : 16;
+  int bity_skrytki = SKRYTKA_BITY;
   static constexpr size_t ZOSTAJE = MALE ? 4 : 1024;  // words kept from one test case to the next
   skrytka* podreczne = nullptr;
   uint64_t pokolenie = 1;
@@ -167,6 +174,14 @@ class slownik {
     }
   }
 
+  void wiecej_skrytek() {
+    const int bity = std::min(bity_skrytki + 2, SKRYTKA_NAJWIECEJ);
+    skrytka* nowe = static_cast<skrytka*>(zerowe(size_t(1) << bity, sizeof(skrytka)));
+    free(podreczne);
+    podreczne = nowe;
+    bity_skrytki = bity;
+  }
+
   uint32_t wpisz(const char* p, size_t n) {
     const uint64_t h = skrot(p, n);
     size_t j = dom(h);
@@ -187,6 +202,7 @@ class slownik {
     lista.push_back({zajete, n + 1, h, skrot_.potega(n + 1), przecinek(p, p + n) != p + n});
     zajete += n + 1;
     uint32_t nr = uint32_t(lista.size() - 1);
+    if (lista.size() > (size_t(1) << bity_skrytki) && bity_skrytki < SKRYTKA_NAJWIECEJ) wiecej_skrytek();
     if (2 * lista.size() > maska + 1)
       rozszerz(2 * (maska + 1));
     else
