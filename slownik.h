@@ -82,9 +82,15 @@ class slownik {
       s = &podreczne[(((a ^ n) * mieszaj) ^ (b * 0x9e3779b97f4a7c15ULL)) >> (64 - bity_skrytki)];
       if (s->pokolenie == pokolenie && s->a == a && s->b == b && s->dl == n) return s->nr;
     }
-    const int bity = bity_skrytki;
-    uint32_t nr = wpisz(p, n);
-    if (s && bity == bity_skrytki) *s = {a, b, pokolenie, uint32_t(n), nr};  // a cache that grew is empty
+    const size_t znane = lista.size();
+    const uint32_t nr = wpisz(p, n);
+    if (!s) return nr;
+    // A word known already, missed: once as many as the cache holds have
+    // been, it is too small for the words that come again.
+    if (nr < znane && ++chybione >> bity_skrytki && bity_skrytki < SKRYTKA_NAJWIECEJ)
+      wiecej_skrytek();
+    else
+      *s = {a, b, pokolenie, uint32_t(n), nr};
     return nr;
   }
 
@@ -136,13 +142,15 @@ class slownik {
   // which spares most words their hash. A conflict only costs a miss, so
   // its cheap index needs no protection. Entries of earlier test cases are
   // told apart by the test case's generation rather than cleared.
-  // It grows with the words, fourfold, to at most 2^16 entries (2 MiB): a
-  // word it misses costs three trips to memory, its slot, its entry and its
-  // bytes, and on `skewed` (86,000 words) 2^11 entries held half the words
-  // read, 2^16 all but a tenth.
+  // It grows fourfold, to at most 2^16 entries (2 MiB), whenever it has
+  // missed as many known words as it holds: a word it misses costs three
+  // trips to memory, its slot, its entry and its bytes, and on `skewed`
+  // (86,000 words) 2^11 entries held half the words read, 2^16 all but a
+  // tenth. Words met once never grow it.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
   static constexpr int SKRYTKA_BITY = MALE ? 2 : 11, SKRYTKA_NAJWIECEJ = MALE ? 4 : 16;
   int bity_skrytki = SKRYTKA_BITY;
+  uint64_t chybione = 0;  // known words it has missed since it last grew
   static constexpr size_t ZOSTAJE = MALE ? 4 : 1024;  // words kept from one test case to the next
   skrytka* podreczne = nullptr;
   uint64_t pokolenie = 1;
@@ -180,6 +188,7 @@ class slownik {
     free(podreczne);
     podreczne = nowe;
     bity_skrytki = bity;
+    chybione = 0;
   }
 
   uint32_t wpisz(const char* p, size_t n) {
@@ -202,7 +211,6 @@ class slownik {
     lista.push_back({zajete, n + 1, h, skrot_.potega(n + 1), przecinek(p, p + n) != p + n});
     zajete += n + 1;
     uint32_t nr = uint32_t(lista.size() - 1);
-    if (lista.size() > (size_t(1) << bity_skrytki) && bity_skrytki < SKRYTKA_NAJWIECEJ) wiecej_skrytek();
     if (2 * lista.size() > maska + 1)
       rozszerz(2 * (maska + 1));
     else
