@@ -47,11 +47,15 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
     // The first slots are fetched together, so that their trips to memory
     // overlap even where the first look must wait for its own.
     for (unsigned i = 0; i < ZAWCZASU && i < n; ++i) miejsca[i] = zbior.przygotuj(skroty[i]);
+    // The first selection is word p alone.
+    klucz[nowe] = zbior.samo(slowa[p], skroty[0], miejsca[0]);
+    if (ZAWCZASU < n) miejsca[0] = zbior.przygotuj(skroty[ZAWCZASU]);
     wybor = binn();
-    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
+    wybor.dodaj(s - 1);
+    for (unsigned i = 1; i < n; ++i, wybor.dodaj(s - 1)) {
       const indeks::miejsce m = miejsca[i % ZAWCZASU];
       if (i + ZAWCZASU < n) miejsca[i % ZAWCZASU] = zbior.przygotuj(skroty[i + ZAWCZASU]);
-      klucz[wybor.v | nowe] = i ? zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i], m) : zbior.samo(slowa[p], skroty[0], m);
+      klucz[wybor.v | nowe] = zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i], m);
     }
   }
   return true;

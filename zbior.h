@@ -59,8 +59,9 @@ class klucze {
   // The key of word `slowo` alone, whose hash is h and place m; added if
   // new. Known once, it is found again without a look in the index: single
   // words are the keys most often met again, and a found key's look ends
-  // by reading its node, a trip to memory of its own.
-  klucz samo(uint32_t slowo, uint64_t h, indeks::miejsce m) {
+  // by reading its node, a trip to memory of its own. Out of line: a
+  // second copy of dodaj inlined in rozwin's loop cost every selection.
+  __attribute__((noinline)) klucz samo(uint32_t slowo, uint64_t h, indeks::miejsce m) {
     if (slowo < samotne.size() && samotne[slowo]) return {samotne[slowo], h};
     const klucz k = dodaj({0, 0}, slowo, h, m);
     if (slowo >= samotne.size()) samotne.resize(std::max<size_t>(2 * samotne.size(), slowo + 1));
