@@ -146,7 +146,8 @@ class slownik {
   // missed as many known words as it holds: a word it misses costs three
   // trips to memory, its slot, its entry and its bytes, and on `skewed`
   // (86,000 words) 2^11 entries held half the words read, 2^16 all but a
-  // tenth. Words met once never grow it.
+  // tenth. Only misses of words known already count: words met once each
+  // never grow it.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
   static constexpr int SKRYTKA_BITY = MALE ? 2 : 11, SKRYTKA_NAJWIECEJ = MALE ? 4 : 16;
   int bity_skrytki = SKRYTKA_BITY;
