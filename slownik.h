@@ -41,6 +41,7 @@ class slownik {
     size_t od, dl;       // its bytes, comma included: tekst[od..od+dl)
     uint64_t h, mnoznik;
     bool przecinki;      // whether it holds a comma of its own
+    uint32_t sam = 0;    // the key set's number for the word alone, 0 until set (in padding)
   };
 
   explicit slownik(uint64_t ziarno)
@@ -62,6 +63,13 @@ class slownik {
   uint64_t numeracja() const { return pokolenie; }
   const char* tekst(const slowo& s) const { return tekst_ + s.od; }
   bool przecinki(uint32_t nr) const { return lista[nr].przecinki; }
+
+  // Notes the key set's number for word nr alone; zapomnij_samotne forgets
+  // them all, for words kept into the next test case.
+  void sam(uint32_t nr, uint32_t klucz) { lista[nr].sam = klucz; }
+  void zapomnij_samotne() {
+    for (slowo& w : lista) w.sam = 0;
+  }
 
   // The hash of the word p[0..n) in a key, its comma included.
   uint64_t skrot(const char* p, size_t n) const { return skrot_.dalej(skrot_(p, n), ','); }

@@ -3,9 +3,7 @@
 // exactly: two keys are the same exactly when their bytes are.
 #pragma once
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
-#include <vector>
 #include "indeks.h"
 #include "skrot.h"
 #include "slownik.h"
@@ -61,11 +59,13 @@ class klucze {
   // words are the keys most often met again, and a found key's look ends
   // by reading its node, a trip to memory of its own. Out of line: a
   // second copy of dodaj inlined in rozwin's loop cost every selection.
+  // The number is kept with the word, in its entry's padding: no memory of
+  // its own, where a table by word took 4 bytes a key on single-word keys.
   __attribute__((noinline)) klucz samo(uint32_t slowo, uint64_t h, indeks::miejsce m) {
-    if (slowo < samotne.size() && samotne[slowo]) return {samotne[slowo], h};
+    if (const uint32_t nr = slowa[slowo].sam) return {nr, h};
     const klucz k = dodaj({0, 0}, slowo, h, m);
-    if (slowo >= samotne.size()) samotne.resize(std::max<size_t>(2 * samotne.size(), slowo + 1));
-    samotne[slowo] = k.nr;
+    slowa.sam(slowo, k.nr);
+    samotne = true;
     return k;
   }
 
@@ -92,15 +92,16 @@ class klucze {
 
   // Empties the set, at a cost in proportion to what the test case stored.
   void wyczysc() {
+    if (samotne) slowa.zapomnij_samotne();  // some words may be kept
+    samotne = false;
     slowa.wyczysc();
     spis.wyczysc();
     wez.wyczysc();
-    samotne.clear();
   }
 
  private:
   wezly wez;  // what each key's text is
-  std::vector<uint32_t> samotne;  // by word: the key of the word alone, 0 until met
+  bool samotne = false;  // whether a word has its key alone noted (samo)
 
   indeks spis;       // where each key is, by its hash
   // Odd multipliers that spread a hash's bits over the index, two as for
