@@ -49,8 +49,8 @@ class indeks {
   // A key's place, from its mixed hash x: its segment, its stored hash
   // bits, and its home as a slot of the table. It holds until the table
   // changes shape (aktualne), so a place worked out to fetch a key's slots
-  // ahead serves its look too. The home's top 16 hash bits are those under
-  // the segment's: szesnascie(g, G), read without a branch or a shift by G.
+  // ahead serves its look too. The home's 16 bits, szesnascie(g, G), are
+  // the 16 under the segment's bits, less any past the G stored (m16).
   struct miejsce { size_t seg, dom; uint64_t g; uint32_t wersja; };
   miejsce gdzie(uint64_t x) const {
     const uint64_t y = x << s;
@@ -109,10 +109,9 @@ class indeks {
   // A key's home among c comes from the top 16 of its G hash bits only:
   // dropping low bits as numbers widen moves no home, and more homes move
   // none down. Where splits have left fewer than 16 bits, it is all of
-  // them, shifted up: its home is as fine as the bits allow.
-  static uint64_t szesnascie(uint64_t g, unsigned g_bity) {
-    return g_bity >= 16 ? g >> (g_bity - 16) : g << (16 - g_bity);
-  }
+  // them, shifted up: its home is as fine as the bits allow. Both at once:
+  // the g_bity bits of g put at the top of 64, and the top 16 of those.
+  static uint64_t szesnascie(uint64_t g, unsigned g_bity) { return (g << (64 - g_bity)) >> 48; }
 
   struct uklad {
     unsigned s = 0;
@@ -316,7 +315,7 @@ class indeks {
     for (size_t seg = 0; seg < (size_t(1) << s); ++seg) ZAWSZE(!czytaj(t + (seg * d + d - 1) * B));  // every look ends
     z_seg = 63 - s;
     z_g = 64 - G;
-    m16 = 0xffff & ~maska(G >= 16 ? 0 : 16 - G);
+    m16 = szesnascie(maska(G), G);
     ++wersja;
   }
 
