@@ -241,23 +241,31 @@ class indeks {
     return true;
   }
 
-  // Doubles the tails of shape n_ in the middle of a growth: the table n
+  static size_t bajty(unsigned s_, size_t d_) { return (size_t(1) << s_) * d_ * B + 8; }  // 8: an 8-byte load at the last slot
+
+  // Grows the table to `nowe` bytes in place, its new pages filled in at
+  // once; rozmiar follows t at every step, so a growth that fails part way
+  // still gives back the whole table.
+  void powieksz_do(size_t nowe) {
+    t = static_cast<unsigned char*>(powieksz(t, rozmiar, nowe));
+    zapelnij(t, nowe, rozmiar);
+    rozmiar = nowe;
+  }
+
+  // Doubles the tails of shape n_ in the middle of a growth: the table
   // grows, and the new segments laid down so far, from `od` on, move to
   // their wider places, from the last. What a segment leaves behind is
   // emptied; what lies past it was emptied with the segments after it.
-  unsigned char* dluzsze_ogony(unsigned char* n, uklad& n_, size_t od) {
+  void dluzsze_ogony(uklad& n_, size_t od) {
     const size_t S = size_t(1) << n_.s, d2 = n_.d, d3 = d2 + (d2 - n_.c);
-    n = static_cast<unsigned char*>(powieksz(n, rozmiar, S * d3 * B + 8));
-    t = n;
-    zapelnij(n, S * d3 * B + 8, rozmiar);
-    rozmiar = S * d3 * B + 8;
+    powieksz_do(bajty(n_.s, d3));
+    unsigned char* const n = t;
     for (size_t seg = S; seg-- > od;) {
       unsigned char *z = n + seg * d2 * B, *na = n + seg * d3 * B;
       memmove(na, z, d2 * B);
       memset(z, 0, std::min(size_t(na - z), d2 * B));
     }
     n_.d = d3;
-    return n;
   }
 
   // Lays the keys out anew in shape n_, in place. Each key goes to its
@@ -270,16 +278,12 @@ class indeks {
   void przebuduj(uklad n_) {
     ZAWSZE((n_.d << (n_.s - s)) >= d);
     std::vector<przeniesiony> wyjete(t == puste ? 0 : d);  // a segment taken out, in order
-    unsigned char* n;
     if (t == puste) {
-      rozmiar = (size_t(1) << n_.s) * n_.d * B + 8;
-      n = static_cast<unsigned char*>(tablica(rozmiar));
+      t = static_cast<unsigned char*>(tablica(bajty(n_.s, n_.d)));
+      rozmiar = bajty(n_.s, n_.d);
     } else {
-      const size_t N2 = (size_t(1) << n_.s) * n_.d * B + 8;
-      n = static_cast<unsigned char*>(powieksz(t, rozmiar, N2));
-      t = n;  // so that the table is given back whole, should a later step fail
-      zapelnij(n, N2, rozmiar);
-      rozmiar = N2;
+      powieksz_do(bajty(n_.s, n_.d));
+      unsigned char* n = t;  // a local: slots written as bytes could alias t
       const przejscie przenies = do_ukladu(n_);
       const size_t d_ = d;
       const unsigned dalej = n_.s - s;
@@ -294,9 +298,11 @@ class indeks {
             k = std::max(k, p.seg * n_.d + p.dom) + 1;
             miesci_sie &= k < p.seg * n_.d + n_.d;
           }
-        if (!miesci_sie)
-          do n = dluzsze_ogony(n, n_, (seg + 1) << dalej);
+        if (!miesci_sie) {
+          do dluzsze_ogony(n_, (seg + 1) << dalej);
           while (!miesci(w, m, n_.d));
+          n = t;
+        }
         const size_t d2 = n_.d;
         memset(n + seg * d_ * B, 0, d_ * B);
         for (size_t i = 0, k = 0; i < m; ++i, ++k) {
@@ -305,7 +311,6 @@ class indeks {
         }
       }
     }
-    t = n;
     s = n_.s;
     c = n_.c;
     d = n_.d;

@@ -49,7 +49,7 @@ done <<'LINIE'
 indeks.h|przebuduj(n);|the index grows, its numbers widening as they need
 indeks.h|++n.s;  // every segment splits|its segments split
 indeks.h|o *= 2;|a run fills a segment's tail
-indeks.h|do n = dluzsze_ogony(n, n_|a split's run outgrows the new tails mid-growth
+indeks.h|do dluzsze_ogony(n_, (seg + 1)|a split's run outgrows the new tails mid-growth
 wezly.h|memcpy(c.t + i * c.B, &v, c.B);|key nodes widen in place
 wezly.h|memset(cz[s].t, 0, bajty(s));|a small part is reused
 zwarte.h|f(s, m);|packed keys move to the full set
