@@ -28,6 +28,7 @@
 // 10^9.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -38,6 +39,7 @@ class indeks {
  public:
   static constexpr size_t B = 6;  // bytes of a slot
   static constexpr size_t DOMOW = MALE ? 8 : size_t(1) << 14;  // homes of a segment, at most
+  static constexpr double SKOK = 4;  // the most a growth multiplies the homes by
 
   indeks() = default;
   ~indeks() {
@@ -129,8 +131,8 @@ class indeks {
   // The table is kept at most 3/4 full, where runs are short, unless the
   // test case is expected to end with `cel` keys (only a guide) that fit
   // under 0.85: then it waits up to that for a growth whose room would only
-  // cost memory. It grows by a quarter, or at once up to four times, as far
-  // as the keys expected need at 0.8 full.
+  // cost memory. It grows by a quarter, or more, toward what the keys
+  // expected need at 0.8 full.
   static uklad nastepny(const uklad& u, przeszkoda p, size_t ile, uint32_t nr, double cel) {
     ZAWSZE(p != zadna);
     size_t H = (size_t(1) << u.s) * u.c, o = u.d - u.c;
@@ -140,8 +142,12 @@ class indeks {
         n.prog = H * 17 / 20;
         return n;
       }
-      const double wg_celu = std::min(cel / 0.8, 4.0 * double(H));
-      H = std::max({H + H / 4, size_t(MALE ? 8 : 256), size_t(wg_celu)});
+      // Toward the keys expected, at 0.8 full, in jumps of one ratio of at
+      // most SKOK: a full jump that fell just short of them would be
+      // followed by a growth that moved nearly every key again.
+      double q = cel / 0.8 / double(H);
+      if (q > SKOK) q = std::pow(q, 1 / std::ceil(std::log(q) / std::log(SKOK)));
+      H = std::max({H + H / 4, size_t(MALE ? 8 : 256), size_t(q * double(H))});
     } else if (p == ogon) {
       o *= 2;
     }

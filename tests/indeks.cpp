@@ -134,3 +134,33 @@ TEST(Indeks, WzrostDoOstatniegoKlucza) {
   }
 }
 }  // namespace
+
+namespace {
+// With a forecast that is right from the first key, the table grows toward
+// it in jumps of one ratio and ends at its size: no jump falls just short of
+// it, to be followed late in the test case by a growth that moves most of
+// the keys again. Jumps of up to four move about a third of the keys in
+// all (a jump just short did nearly all of them again); the table ends at
+// most a twentieth roomier than the forecast needs at 0.8 full.
+// (Tables of a few thousand keys, whose growths cost nothing, are left out.)
+TEST(Indeks, WzrostDoPrzewidywan) {
+  for (uint64_t cel : {70000ull, 2000000ull, 20460000ull, 102300000ull, 1000000000ull}) {
+    indeks::uklad u;
+    uint64_t ile = 0, przeniesione = 0;
+    while (ile < cel) {
+      const uint32_t nr = uint32_t(ile + 1);
+      const indeks::przeszkoda p = ile >= u.prog ? indeks::obciazenie : uint64_t(nr) >> u.W ? indeks::szerokosc : indeks::zadna;
+      if (p == indeks::zadna) {
+        ile = std::min<uint64_t>({u.prog, (uint64_t(1) << u.W) - 1, cel});
+        continue;
+      }
+      const indeks::uklad n = indeks::nastepny(u, p, ile, nr, double(cel));
+      if (n.s != u.s || n.c != u.c || n.d != u.d || n.W != u.W) przeniesione += ile;
+      u = n;
+    }
+    const double domy = double((size_t(1) << u.s) * u.c);
+    EXPECT_LT(double(przeniesione), 0.5 * double(cel)) << "forecast " << cel << ": " << przeniesione << " moved";
+    EXPECT_LE(domy, double(cel) / 0.8 * 1.05) << "forecast " << cel;
+  }
+}
+}  // namespace
