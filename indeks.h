@@ -15,8 +15,8 @@
 //    would be, and the table can run up to 0.85 full;
 //  - growing is a merge of one sorted list into a larger table. Every slot
 //    moves to a place at or past its old one, so the table grows where it is,
-//    by a quarter or to the size the test case is expected to need, and
-//    never holds two copies of itself;
+//    by a quarter or in jumps toward the size the test case is expected to
+//    need, and never holds two copies of itself;
 //  - runs do not wrap: each segment has a tail past its last home for runs
 //    that spill, whose last slot is always empty and ends every look.
 //
@@ -147,7 +147,7 @@ class indeks {
       // followed by a growth that moved nearly every key again.
       double q = cel / 0.8 / double(H);
       if (q > SKOK) q = std::pow(q, 1 / std::ceil(std::log(q) / std::log(SKOK)));
-      H = std::max({H + H / 4, size_t(MALE ? 8 : 256), size_t(q * double(H))});
+      H = std::max({H + H / 4, size_t(MALE ? 8 : 256), size_t(std::ceil(q * double(H)))});
     } else if (p == ogon) {
       o *= 2;
     }

@@ -139,12 +139,14 @@ namespace {
 // With a forecast that is right from the first key, the table grows toward
 // it in jumps of one ratio and ends at its size: no jump falls just short of
 // it, to be followed late in the test case by a growth that moves most of
-// the keys again. Jumps of up to four move about a third of the keys in
-// all (a jump just short did nearly all of them again); the table ends at
-// most a twentieth roomier than the forecast needs at 0.8 full.
-// (Tables of a few thousand keys, whose growths cost nothing, are left out.)
+// the keys again. Jumps of up to four move a third to under a half of the
+// keys in all (a jump just short moved nearly all of them again); the table
+// ends at most a twentieth roomier than the forecast needs at 0.8 full.
+// Three of the sizes are where a new size rounded down left the next ratio
+// a hair over a power of four, and so a jump more. (Tables of a few
+// thousand keys, whose growths cost nothing, are left out.)
 TEST(Indeks, WzrostDoPrzewidywan) {
-  for (uint64_t cel : {70000ull, 2000000ull, 20460000ull, 102300000ull, 1000000000ull}) {
+  for (uint64_t cel : {52362ull, 70000ull, 209459ull, 837828ull, 2000000ull, 20460000ull, 102300000ull, 1000000000ull}) {
     indeks::uklad u;
     uint64_t ile = 0, przeniesione = 0;
     while (ile < cel) {
