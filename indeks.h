@@ -120,6 +120,9 @@ class indeks {
     size_t c = 1, d = 1;
     unsigned W = 1, G = 47;
     size_t prog = 0;
+    // Whether the table must be laid out anew to take shape n: only the
+    // load it may reach can change in place.
+    bool przestawia(const uklad& n) const { return n.s != s || n.c != c || n.d != d || n.W != W; }
   };
 
   // The shape that makes room for one more key, numbered nr, past what
@@ -173,11 +176,11 @@ class indeks {
   // Makes room for one more key, numbered nr, past what wstaw said was in
   // the way; cel is how many keys the test case is expected to end with.
   __attribute__((noinline)) void zrob_miejsce(przeszkoda p, uint32_t nr, double cel) {
-    const uklad n = nastepny({s, c, d, W, G, prog}, p, ile_, nr, cel);
-    if (n.s == s && n.c == c && n.d == d && n.W == W)
-      prog = n.prog;  // only the load it may reach has changed
-    else
+    const uklad u{s, c, d, W, G, prog}, n = nastepny(u, p, ile_, nr, cel);
+    if (u.przestawia(n))
       przebuduj(n);
+    else
+      prog = n.prog;
   }
 
   // Forgets every key. Keeps the room unless it is far more than the keys

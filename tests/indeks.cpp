@@ -95,24 +95,40 @@ TEST(Indeks, ZbiegiPrzyPodziale) {
 }  // namespace
 
 namespace {
-// The index's growth replayed in arithmetic alone, key after key up to the
-// most a test case may number, for forecasts from none to far too many: at
-// every shape the slot's fields fit its 48 bits, every number taken so far
-// fits its field, the hash bits left tell the homes of a segment apart, the
-// shifts that place a key stay in range, and each growth makes room.
+// Replays the index's growth in arithmetic alone, key after key up to
+// `koniec` keys, the test case expected to end with cel(nr) keys as key nr
+// comes: f(shape, next shape, keys held, nr) at every growth. Nothing
+// happens until the load is reached or a number outgrows its field, so it
+// skips there. Stops at a fatal failure of f.
+struct odtworzony { indeks::uklad u; uint64_t ile; };
+template <class Cel, class F>
+odtworzony odtworz(uint64_t koniec, Cel cel, F f) {
+  indeks::uklad u;
+  uint64_t ile = 0;
+  while (ile < koniec && !::testing::Test::HasFatalFailure()) {
+    const uint32_t nr = uint32_t(ile + 1);
+    const indeks::przeszkoda p = ile >= u.prog ? indeks::obciazenie : uint64_t(nr) >> u.W ? indeks::szerokosc : indeks::zadna;
+    if (p == indeks::zadna) {
+      ile = std::min<uint64_t>({u.prog, (uint64_t(1) << u.W) - 1, koniec});
+      continue;
+    }
+    const indeks::uklad n = indeks::nastepny(u, p, ile, nr, cel(nr));
+    f(u, n, ile, nr);
+    u = n;
+  }
+  return {u, ile};
+}
+
+// Growth replayed up to the most a test case may number, for forecasts
+// from none to far too many: at every shape the slot's fields fit its 48
+// bits, every number taken so far fits its field, the hash bits left tell
+// the homes of a segment apart, the shifts that place a key stay in range,
+// and each growth makes room.
 TEST(Indeks, WzrostDoOstatniegoKlucza) {
   for (double prognoza : {1.0, 1.3, 2.0, 4.0, 10.0, 1e9}) {
-    indeks::uklad u;
-    uint64_t ile = 0;
     unsigned najmniej_g = 64;
-    while (ile < UINT32_MAX) {
-      const uint32_t nr = uint32_t(ile + 1);
-      indeks::przeszkoda p = ile >= u.prog ? indeks::obciazenie : uint64_t(nr) >> u.W ? indeks::szerokosc : indeks::zadna;
-      if (p == indeks::zadna) {  // nothing happens until the load is reached or a number outgrows its field
-        ile = std::min<uint64_t>({u.prog, (uint64_t(1) << u.W) - 1, UINT32_MAX});
-        continue;
-      }
-      const indeks::uklad n = indeks::nastepny(u, p, ile, nr, double(nr) * prognoza);
+    const odtworzony o = odtworz(UINT32_MAX, [&](uint32_t nr) { return double(nr) * prognoza; },
+                                 [&](const indeks::uklad&, const indeks::uklad& n, uint64_t ile, uint32_t nr) {
       const size_t H = (size_t(1) << n.s) * n.c;
       ASSERT_LE(n.W, 32u);
       ASSERT_LE(n.W + n.G, 48u);
@@ -124,18 +140,17 @@ TEST(Indeks, WzrostDoOstatniegoKlucza) {
       ASSERT_GT(n.prog, ile) << "no room made at " << ile << " keys";
       ASSERT_LE(n.prog, H);
       najmniej_g = std::min(najmniej_g, n.G);
-      u = n;
-    }
-    EXPECT_EQ(ile, UINT32_MAX);
+    });
+    if (HasFatalFailure()) return;
+    const indeks::uklad& u = o.u;
+    EXPECT_EQ(o.ile, UINT32_MAX);
     // The hash bits left spread a segment's keys over all its homes.
     const uint64_t g = (uint64_t(1) << u.G) - 1;
     EXPECT_EQ((indeks::szesnascie(g, u.G) * u.c) >> 16, u.c - 1) << "G " << u.G << ", forecast " << prognoza;
     EXPECT_LT(najmniej_g, 16u);  // the growth reaches the shapes where fewer than 16 bits are left
   }
 }
-}  // namespace
 
-namespace {
 // With a forecast that is right from the first key, the table grows toward
 // it in jumps of one ratio and ends at its size: no jump falls just short of
 // it, to be followed late in the test case by a growth that moves most of
@@ -147,19 +162,11 @@ namespace {
 // thousand keys, whose growths cost nothing, are left out.)
 TEST(Indeks, WzrostDoPrzewidywan) {
   for (uint64_t cel : {52362ull, 70000ull, 209459ull, 837828ull, 2000000ull, 20460000ull, 102300000ull, 1000000000ull}) {
-    indeks::uklad u;
-    uint64_t ile = 0, przeniesione = 0;
-    while (ile < cel) {
-      const uint32_t nr = uint32_t(ile + 1);
-      const indeks::przeszkoda p = ile >= u.prog ? indeks::obciazenie : uint64_t(nr) >> u.W ? indeks::szerokosc : indeks::zadna;
-      if (p == indeks::zadna) {
-        ile = std::min<uint64_t>({u.prog, (uint64_t(1) << u.W) - 1, cel});
-        continue;
-      }
-      const indeks::uklad n = indeks::nastepny(u, p, ile, nr, double(cel));
-      if (n.s != u.s || n.c != u.c || n.d != u.d || n.W != u.W) przeniesione += ile;
-      u = n;
-    }
+    uint64_t przeniesione = 0;
+    const indeks::uklad u = odtworz(cel, [&](uint32_t) { return double(cel); },
+                                    [&](const indeks::uklad& u, const indeks::uklad& n, uint64_t ile, uint32_t) {
+      if (u.przestawia(n)) przeniesione += ile;
+    }).u;
     const double domy = double((size_t(1) << u.s) * u.c);
     EXPECT_LT(double(przeniesione), 0.5 * double(cel)) << "forecast " << cel << ": " << przeniesione << " moved";
     EXPECT_LE(domy, double(cel) / 0.8 * 1.05) << "forecast " << cel;
