@@ -100,8 +100,10 @@ class zwarte {
     if (!n) return;
     const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n));
     if (maska + 1 > 2 * poj) {
-      oddaj(t, (maska + 1) * sizeof *t);
+      uint64_t* const stara = t;  // freed once the smaller one is had: if that fails, it stays
+      const size_t stare = maska + 1;
       przydziel(poj);
+      oddaj(stara, stare * sizeof *t);
     } else {
       memset(t, 0, (maska + 1) * sizeof *t);
     }

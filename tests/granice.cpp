@@ -137,10 +137,11 @@ TEST(Granice, KazdyLimitPamieci) {
 // reporting needs memory.
 TEST(Granice, KazdaAlokacjaZawodzi) {
   if (POD_SANITIZEREM) GTEST_SKIP();
-  std::string we = "3 2 2 a b b a 400 3";
+  std::string we = "4 2 2 a b b a 400 3";
   losowe los(11);
   for (int i = 0; i < 1200; ++i) we += " w" + std::to_string(los(1000));
-  we += " 1 1 " + std::string(200000, 'x');  // a word longer than the reader's buffer
+  we += " 1 2 " + std::string(200000, 'x') + " y";  // a word longer than the reader's buffer
+  we += " 1 1 z";  // after two smaller test cases, the packed keys' table shrinks
   const wynik pelny = uruchom(we);
   ASSERT_EQ(pelny.status, 0);
   const wynik licz = uruchom(we, [] {
