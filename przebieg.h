@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 #include "czytnik.h"
 #include "odmiany.h"
 #include "powtorki.h"
@@ -41,7 +42,7 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
   for (int p = 0; p < K; ++p) {
     const int s = 10 - K + p;                        // word p's slot
     const unsigned n = 1u << p, nowe = 1u << (9 - s);  // word p's flag, as a counter value
-    const slownik::slowo& w = zbior.slowa[slowa[p]];
+    const slownik::czlon w = zbior.slowa.czlonem(slowa[p]);
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) skroty[i] = klucze::dalej(klucz[wybor.v].h, w);
     // The first slots are fetched together, so that their trips to memory
@@ -83,6 +84,13 @@ inline int liczba(czytnik& we, int nr, const char* co, long long od, long long d
   zglos("%sexpected %s, found %s", gdzie, co, jest ? pokaz(p, n).tekst : "end of input");
 }
 
+// Word s of record r (both from 0) of test case nr: p[0..n), valid until
+// the next is read.
+inline void slowo(czytnik& in, const char*& p, size_t& n, int nr, int r, int s) {
+  if (!in.slowo(p, n))
+    zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + 1, s + 1);
+}
+
 // A batch of a test case's records, read ahead so that the looks for their
 // full keys overlap in memory instead of each waiting for the one before.
 struct paczka {
@@ -115,13 +123,19 @@ struct paczka {
         for (int s = 0; s < K; ++s) {
           const char* p;
           size_t n;
-          if (!in.slowo(p, n))
-            zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + b + 1, s + 1);
-          e[b].slowa[s] = slowa.numer(p, n);
+          slowo(in, p, n, nr, r + b, s);
+          slowa.odloz(p, n, e[b].slowa + s);
         }
-        // Reading what had arrived moved nothing, so the record is still there.
-        if (krotki) znajome.zapamietaj(caly, dl, numeracja, e[b].slowa);
+        // Reading what had arrived moved nothing, so the record is still
+        // there, but its words must be numbered before the next is read.
+        if (krotki) {
+          slowa.zalatw();
+          znajome.zapamietaj(caly, dl, numeracja, e[b].slowa);
+        }
       }
+    }
+    slowa.zalatw();
+    for (int b = 0; b < ile; ++b) {
       e[b].r = znane.skrot(e[b].slowa);
       znane.przygotuj(e[b].r);
     }
@@ -151,6 +165,35 @@ struct paczka {
   }
 };
 
+// The number of distinct keys of test case nr, of N records of one word.
+// Each key is then a word and its comma, and each word gives its own: the
+// keys are the words, and nothing but the word table is needed. Words kept
+// from earlier test cases are counted once met in this one.
+inline size_t jednowyrazowe(czytnik& in, slownik& slowa, int nr, int N) {
+  const uint32_t dawne = uint32_t(slowa.ile());  // numbered before this test case
+  std::vector<bool> spotkane(dawne);  // which of those it has met
+  size_t spotkanych = 0;
+  constexpr int PACZKA = MALE ? 3 : 64;  // words looked up together
+  uint32_t numery[PACZKA];
+  for (int r = 0; r < N; r += PACZKA) {
+    const int ile = std::min(N - r, PACZKA);
+    for (int b = 0; b < ile; ++b) {
+      const char* p;
+      size_t n;
+      slowo(in, p, n, nr, r + b, 0);
+      slowa.odloz(p, n, numery + b);
+    }
+    slowa.zalatw();
+    for (int b = 0; b < ile; ++b)
+      if (numery[b] < dawne && !spotkane[numery[b]]) {
+        spotkane[numery[b]] = true;
+        ++spotkanych;
+      }
+    if (slowa.ile() - dawne + spotkanych > NAJWIECEJ_KLUCZY) za_wiele_kluczy();
+  }
+  return slowa.ile() - dawne + spotkanych;
+}
+
 // The test case being read, 0 before the first: for the one report that
 // cannot be thrown, when memory ran out and then ran out again while the
 // error was being made (a.cpp).
@@ -174,6 +217,10 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
       int K = liczba(in, nr, "K, the number of words per record (0 to 10)", 0, 10);
       znane.zacznij(K);
       krotkie.zacznij(K);
+      if (K == 1) {
+        wypisz(wy, jednowyrazowe(in, zbior.slowa, nr, N));
+        continue;
+      }
       for (int r = 0; K > 0 && r < N; r += p.ile) {
         p.wczytaj(in, znajome, zbior.slowa, znane, nr, r, N, K);
         p.rozpoznaj(znane, zbior, krotkie.czynne(), K);

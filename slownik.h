@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -33,42 +32,64 @@ inline const char* przecinek(const char* p, const char* e) {
 }
 
 class slownik {
- public:
-  // A word in a key is the word and its comma. h is the hash of those bytes
-  // (wielomian), which also finds the word here, and mnoznik is B^dl, so
-  // that a key's hash extends by a word in one step, whatever it holds.
+  // A word's entry, 32 bytes. A word in a key is the word and its comma, dl
+  // bytes. Up to 16 of them are kept here, so that confirming a short word
+  // reads nothing but its entry; a longer word's are in tekst_, and the
+  // entry has where and how many.
   struct slowo {
-    size_t od, dl;       // its bytes, comma included: tekst[od..od+dl)
-    uint64_t h, mnoznik;
-    bool przecinki;      // whether it holds a comma of its own
-    uint32_t sam = 0;    // the key set's number for the word alone, 0 until set (in padding)
+    uint64_t h;        // the hash of the word and its comma (wielomian)
+    uint32_t sam;      // the key set's number for the word alone, 0 until set
+    uint32_t opis;     // dl if the bytes are here, else 0; PRZECINKI if it holds a comma of its own
+    char bajty[16];    // the bytes and comma, or the offset and length in tekst_
   };
+  static constexpr uint32_t PRZECINKI = uint32_t(1) << 31;
+  static constexpr size_t W_WPISIE = sizeof(slowo::bajty);
 
+ public:
   explicit slownik(uint64_t ziarno)
       : skrot_(podstawa(ziarno)), mieszaj(rozsiej(ziarno) | 1), rozrzut{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} {
-    rozszerz(8);
-    tekst_ = static_cast<char*>(rezerwa(pojemnosc = 4096));
+    nowe_sloty(8);
     podreczne = static_cast<skrytka*>(zerowe(size_t(1) << bity_skrytki, sizeof(skrytka)));
   }
   ~slownik() {
-    oddaj(tekst_, pojemnosc);
-    free(sloty);
+    if (tekst_) oddaj(tekst_, pojemnosc);
+    if (lista) oddaj(lista, miejsc * sizeof(slowo));
+    oddaj(sloty, (maska + 1) * sizeof *sloty);
     free(podreczne);
   }
   slownik(const slownik&) = delete;
   slownik& operator=(const slownik&) = delete;
 
-  const slowo& operator[](uint32_t nr) const { return lista[nr]; }
+  size_t ile() const { return ile_; }
   // Which numbering the words have: it changes whenever words are forgotten.
   uint64_t numeracja() const { return pokolenie; }
-  const char* tekst(const slowo& s) const { return tekst_ + s.od; }
-  bool przecinki(uint32_t nr) const { return lista[nr].przecinki; }
 
-  // Notes the key set's number for word nr alone; zapomnij_samotne forgets
-  // them all, for words kept into the next test case.
+  // What word nr adds to the hash of a key it follows: H(k w) = H(k) *
+  // mnoznik + h. mnoznik is B^dl, a lookup for all but long words.
+  struct czlon { uint64_t h, mnoznik; };
+  czlon czlonem(uint32_t nr) const { return {lista[nr].h, skrot_.potega(dl(lista[nr]))}; }
+
+  // Word nr's bytes and comma: p[0..n).
+  void tekst(uint32_t nr, const char*& p, size_t& n) const {
+    const slowo& w = lista[nr];
+    if (w.opis & ~PRZECINKI) {
+      p = w.bajty;
+      n = w.opis & ~PRZECINKI;
+    } else {
+      uint64_t od;
+      memcpy(&od, w.bajty, 8);
+      memcpy(&n, w.bajty + 8, 8);
+      p = tekst_ + od;
+    }
+  }
+  bool przecinki(uint32_t nr) const { return lista[nr].opis & PRZECINKI; }
+
+  // The key set's number for word nr alone, 0 until noted; zapomnij_samotne
+  // forgets them all, for words kept into the next test case.
+  uint32_t sam(uint32_t nr) const { return lista[nr].sam; }
   void sam(uint32_t nr, uint32_t klucz) { lista[nr].sam = klucz; }
   void zapomnij_samotne() {
-    for (slowo& w : lista) w.sam = 0;
+    for (size_t i = 0; i < ile_; ++i) lista[i].sam = 0;
   }
 
   // The hash of the word p[0..n) in a key, its comma included.
@@ -76,30 +97,61 @@ class slownik {
   // The hash h spread over 64 bits: its top bits pick the word's slot here.
   uint64_t miejsce(uint64_t h) const { return rozrzuc(h, rozrzut[0], rozrzut[1]); }
 
-  // The number of the word p[0..n), given a new number if it is new.
-  // p[0..n+16) must be readable, as after every token (ZA_TOKENEM): short
-  // words are loaded 16 bytes at a time.
-  uint32_t numer(const char* p, size_t n) {
-    skrytka* s = nullptr;
-    uint64_t a = 0, b = 0;
-    if (n <= 16) {
-      memcpy(&a, p, 8);
-      memcpy(&b, p + 8, 8);
-      a &= MASKI[n].a;
-      b &= MASKI[n].b;
-      s = &podreczne[(((a ^ n) * mieszaj) ^ (b * 0x9e3779b97f4a7c15ULL)) >> (64 - bity_skrytki)];
-      if (s->pokolenie == pokolenie && s->a == a && s->b == b && s->dl == n) return s->nr;
+  // Sets *nr to the number of the word p[0..n), a new number if the word is
+  // new, by the time zalatw returns. The lookups of the words put off
+  // together overlap in memory instead of each waiting for the one before.
+  // p[0..n+16) must be readable, as after every token (ZA_TOKENEM), and
+  // need stay so only until this returns.
+  void odloz(const char* p, size_t n, uint32_t* nr) {
+    if (n > 16) {  // a long word is not copied: it is looked up now, after those before it
+      zalatw();
+      *nr = wpisz(p, n, skrot(p, n));
+      return;
     }
-    const size_t znane = lista.size();
-    const uint32_t nr = wpisz(p, n);
-    if (!s) return nr;
-    // A word known already, missed: once as many as the cache holds have
-    // been, it is too small for the words that come again.
-    if (nr < znane && ++chybione >> bity_skrytki && bity_skrytki < SKRYTKA_NAJWIECEJ)
-      wiecej_skrytek();
-    else
-      *s = {a, b, pokolenie, uint32_t(n), nr};
-    return nr;
+    czekajacy& c = kolejka[czeka];
+    memcpy(&c.a, p, 8);
+    memcpy(&c.b, p + 8, 8);
+    c.a &= MASKI[n].a;
+    c.b &= MASKI[n].b;
+    c.n = n;
+    const skrytka& s = w_skrytce(c);
+    if (s.pokolenie == pokolenie && s.a == c.a && s.b == c.b && s.dl == n) {
+      *nr = s.nr;
+      return;
+    }
+    c.h = skrot(p, n);
+    pobierz(&sloty[dom(miejsce(c.h))]);
+    c.nr = nr;
+    if (++czeka == KOLEJKA) zalatw();
+  }
+
+  // Numbers every word put off. First the entries of the words that may be
+  // known are fetched, all together, from the slots fetched as they were
+  // put off; then each is looked up in turn, its slots and entry at hand.
+  void zalatw() {
+    for (unsigned i = 0; i < czeka; ++i) {
+      const uint64_t x = miejsce(kolejka[i].h), znak = x >> 32;
+      for (size_t j = dom(x); sloty[j]; j = (j + 1) & maska)
+        if (sloty[j] >> 32 == znak) {
+          pobierz(&lista[uint32_t(sloty[j]) - 1]);
+          break;
+        }
+    }
+    for (unsigned i = 0; i < czeka; ++i) {
+      const czekajacy& c = kolejka[i];
+      char slowo[16 + 16] = {};  // its bytes, and 16 readable ones after them as after a token
+      memcpy(slowo, &c.a, 8);
+      memcpy(slowo + 8, &c.b, 8);
+      const size_t znane = ile_;
+      const uint32_t nr = *c.nr = wpisz(slowo, c.n, c.h);
+      // A word known already, missed: once as many as the cache holds have
+      // been, it is too small for the words that come again.
+      if (nr < znane && ++chybione >> bity_skrytki && bity_skrytki < SKRYTKA_NAJWIECEJ)
+        wiecej_skrytek();
+      else
+        w_skrytce(c) = {c.a, c.b, pokolenie, uint32_t(c.n), nr};
+    }
+    czeka = 0;
   }
 
   // Makes ready for the next test case. Words are numbered for the keys of
@@ -107,35 +159,41 @@ class slownik {
   // words are kept: small test cases tend to repeat them, and then find them
   // in the cache. Many are forgotten, at a cost in proportion to their number.
   void wyczysc() {
-    if (lista.size() <= ZOSTAJE && zajete <= 64 * ZOSTAJE) return;
+    ZAWSZE(!czeka);
+    if (ile_ <= ZOSTAJE && zajete <= 64 * ZOSTAJE) return;
     ++pokolenie;
-    size_t poj = na_miare(lista.size());
-    if (lista.capacity() > 2 * lista.size() && lista.capacity() > 1024)
-      std::vector<slowo>().swap(lista);  // room for what this test case held, no more
-    else
-      lista.clear();
-    if (pojemnosc > 2 * zajete && pojemnosc > 4096) {
-      const size_t dl = zajete > 4096 ? zajete : 4096;
-      try {  // nothing in it is kept
-        char* mniejszy = static_cast<char*>(rezerwa(dl));
-        oddaj(tekst_, pojemnosc);
-        tekst_ = mniejszy;
-        pojemnosc = dl;
-      } catch (const std::bad_alloc&) {  // the larger room stays
-      }
+    const size_t poj = na_miare(ile_);
+    if (miejsc > 2 * ile_ && miejsc > 1024) {  // room for what this test case held, no more
+      oddaj(lista, miejsc * sizeof(slowo));
+      lista = nullptr;
+      miejsc = 0;
+    }
+    ile_ = 0;
+    if (pojemnosc > 2 * zajete && pojemnosc > 4096) {  // nothing in it is kept
+      oddaj(tekst_, pojemnosc);
+      tekst_ = nullptr;
+      pojemnosc = 0;
     }
     zajete = 0;
-    if (maska + 1 > 2 * poj)
-      rozszerz(poj);
-    else
+    if (maska + 1 > 2 * poj) {
+      const size_t stara_maska = maska;
+      oddaj(nowe_sloty(poj), (stara_maska + 1) * sizeof *sloty);
+    } else
       memset(sloty, 0, (maska + 1) * sizeof *sloty);
   }
 
  private:
-  std::vector<slowo> lista;  // by number
-  char* tekst_ = nullptr;    // every word's bytes and comma, back to back
+  slowo* lista = nullptr;  // by number: grown by whole pages, which move without a copy
+  size_t ile_ = 0, miejsc = 0;
+  char* tekst_ = nullptr;  // the bytes and comma of every word too long for its entry, back to back
   size_t zajete = 0, pojemnosc = 0;
-  uint32_t* sloty = nullptr;  // linear probing by h, at most half full: number + 1, or 0 if empty
+  // Linear probing, at most 3/4 full. A slot is the top 32 bits of the
+  // spread hash, above the word's number + 1; 0 is an empty slot. Those
+  // bits pick its home too, so a growth moves slots without reading an
+  // entry, and a probe passes other words without reading theirs. Up to
+  // 2^32 slots: past that the table would be larger than its words' entries
+  // could ever be on any machine, and it stops growing, with a free slot left.
+  uint64_t* sloty = nullptr;
   size_t maska = 0;
   int przesun = 0;    // 64 less the bits of a slot's number
   wielomian skrot_;   // the hash of texts under this run's base
@@ -150,12 +208,11 @@ class slownik {
   // which spares most words their hash. A conflict only costs a miss, so
   // its cheap index needs no protection. Entries of earlier test cases are
   // told apart by the test case's generation rather than cleared.
-  // It grows fourfold, to at most 2^16 entries (2 MiB), whenever it has
-  // missed as many known words as it holds: a word it misses costs three
-  // trips to memory, its slot, its entry and its bytes, and on `skewed`
-  // (86,000 words) 2^11 entries held half the words read, 2^16 all but a
-  // tenth. Only misses of words known already count: words met once each
-  // never grow it.
+  // It grows fourfold, and by its last step twofold, to 2^16 entries (2.5
+  // MiB), whenever it has missed as many known words as it holds: on
+  // `skewed` (86,000 words) 2^11 entries held half the words read, 2^16 all
+  // but a tenth. Only misses of words known already count: words met once
+  // each never grow it.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
   static constexpr int SKRYTKA_BITY = MALE ? 2 : 11, SKRYTKA_NAJWIECEJ = MALE ? 4 : 16;
   int bity_skrytki = SKRYTKA_BITY;
@@ -163,6 +220,13 @@ class slownik {
   static constexpr size_t ZOSTAJE = MALE ? 4 : 1024;  // words kept from one test case to the next
   skrytka* podreczne = nullptr;
   uint64_t pokolenie = 1;
+
+  // The words put off (odloz), at most KOLEJKA: each one's bytes, masked,
+  // its length, its hash, and where its number goes.
+  struct czekajacy { uint64_t a, b; size_t n; uint64_t h; uint32_t* nr; };
+  static constexpr unsigned KOLEJKA = MALE ? 3 : 32;
+  czekajacy kolejka[KOLEJKA];
+  unsigned czeka = 0;
 
   // This run's base, drawn from its seed; 1 in the test build whose hash
   // is a text's length.
@@ -176,19 +240,50 @@ class slownik {
 #endif
   }
 
-  size_t dom(uint64_t h) const { return size_t(miejsce(h) >> przesun); }
+  skrytka& w_skrytce(const czekajacy& c) const {
+    return podreczne[(((c.a ^ c.n) * mieszaj) ^ (c.b * 0x9e3779b97f4a7c15ULL)) >> (64 - bity_skrytki)];
+  }
 
-  void rozszerz(size_t poj) {
-    uint32_t* nowe = static_cast<uint32_t*>(zerowe(poj, sizeof *nowe));
-    free(sloty);
-    sloty = nowe;
+  static size_t dl(const slowo& w) {
+    if (w.opis & ~PRZECINKI) return w.opis & ~PRZECINKI;
+    size_t n;
+    memcpy(&n, w.bajty + 8, 8);
+    return n;
+  }
+
+  bool rowne(const slowo& w, const char* p, size_t n) const {
+    const uint32_t d = w.opis & ~PRZECINKI;
+    if (d) return d == n + 1 && memcmp(w.bajty, p, n) == 0;
+    uint64_t od, m;
+    memcpy(&od, w.bajty, 8);
+    memcpy(&m, w.bajty + 8, 8);
+    return m == n + 1 && memcmp(tekst_ + od, p, n) == 0;
+  }
+
+  size_t dom(uint64_t x) const { return size_t(x >> przesun); }
+
+  // Empty slots, poj of them, a power of two, in place of the old ones,
+  // which are returned to be freed. Nothing changes if there is no memory.
+  uint64_t* nowe_sloty(size_t poj) {
+    uint64_t* const stare = sloty;
+    sloty = static_cast<uint64_t*>(tablica(poj * sizeof *sloty));
     maska = poj - 1;
     przesun = 64 - __builtin_ctzll(poj);
-    for (size_t i = 0; i < lista.size(); ++i) {
-      size_t j = dom(lista[i].h);
+    return stare;
+  }
+
+  // Twice the slots, holding those there are: a slot's home is read off its
+  // own top bits.
+  void rozszerz() {
+    const size_t stara_maska = maska;
+    uint64_t* const stare = nowe_sloty(2 * (maska + 1));
+    for (size_t i = 0; i <= stara_maska; ++i) {
+      if (!stare[i]) continue;
+      size_t j = dom(stare[i]);
       while (sloty[j]) j = (j + 1) & maska;
-      sloty[j] = uint32_t(i + 1);
+      sloty[j] = stare[i];
     }
+    oddaj(stare, (stara_maska + 1) * sizeof *stare);
   }
 
   void wiecej_skrytek() {
@@ -200,30 +295,45 @@ class slownik {
     chybione = 0;
   }
 
-  uint32_t wpisz(const char* p, size_t n) {
-    const uint64_t h = skrot(p, n);
-    size_t j = dom(h);
-    for (; sloty[j]; j = (j + 1) & maska) {
-      const slowo& w = lista[sloty[j] - 1];
-      if (w.h == h && w.dl == n + 1 && memcmp(tekst_ + w.od, p, n) == 0) return sloty[j] - 1;
+  // The number of the word p[0..n), whose hash is h; a new number if it is new.
+  uint32_t wpisz(const char* p, size_t n, uint64_t h) {
+    const uint64_t x = miejsce(h), znak = x >> 32;
+    size_t j = dom(x);
+    for (; sloty[j]; j = (j + 1) & maska)
+      if (sloty[j] >> 32 == znak && rowne(lista[uint32_t(sloty[j]) - 1], p, n)) return uint32_t(sloty[j]) - 1;
+    if (ile_ == UINT32_MAX) throw std::length_error("more than 4294967295 distinct words");
+    if (ile_ == miejsc) {
+      const size_t nowe = miejsc ? 2 * miejsc : 64;
+      lista = static_cast<slowo*>(lista ? powieksz(lista, miejsc * sizeof(slowo), nowe * sizeof(slowo))
+                                        : rezerwa(nowe * sizeof(slowo)));
+      miejsc = nowe;
     }
-    if (lista.size() == UINT32_MAX) throw std::length_error("more than 4294967295 distinct words");
-    if (zajete + n + 1 > pojemnosc) {  // a long word's room comes from the kernel and grows without a copy
-      size_t poj = pojemnosc;
-      while (poj < zajete + n + 1) poj *= 2;
-      tekst_ = static_cast<char*>(powieksz(tekst_, pojemnosc, poj));
-      pojemnosc = poj;
+    slowo& w = lista[ile_];
+    w.h = h;
+    w.sam = 0;
+    w.opis = przecinek(p, p + n) != p + n ? PRZECINKI : 0;  // the search stops at the first
+    if (n < W_WPISIE) {
+      memcpy(w.bajty, p, W_WPISIE);  // p[0..n+16) is readable; past the comma nothing is read
+      w.bajty[n] = ',';
+      w.opis |= uint32_t(n + 1);
+    } else {
+      if (!tekst_) tekst_ = static_cast<char*>(rezerwa(pojemnosc = 4096));
+      if (zajete + n + 1 > pojemnosc) {  // a long word's room comes from the kernel and grows without a copy
+        size_t poj = pojemnosc;
+        while (poj < zajete + n + 1) poj *= 2;
+        tekst_ = static_cast<char*>(powieksz(tekst_, pojemnosc, poj));
+        pojemnosc = poj;
+      }
+      memcpy(tekst_ + zajete, p, n);
+      tekst_[zajete + n] = ',';
+      const uint64_t dl_ = n + 1;
+      memcpy(w.bajty, &zajete, 8);
+      memcpy(w.bajty + 8, &dl_, 8);
+      zajete += n + 1;
     }
-    memcpy(tekst_ + zajete, p, n);
-    tekst_[zajete + n] = ',';
-    // Only whether the word holds a comma is needed: the search stops at the first.
-    lista.push_back({zajete, n + 1, h, skrot_.potega(n + 1), przecinek(p, p + n) != p + n});
-    zajete += n + 1;
-    uint32_t nr = uint32_t(lista.size() - 1);
-    if (2 * lista.size() > maska + 1)
-      rozszerz(2 * (maska + 1));
-    else
-      sloty[j] = nr + 1;
+    const uint32_t nr = uint32_t(ile_++);
+    sloty[j] = znak << 32 | (uint64_t(nr) + 1);
+    if (4 * ile_ > 3 * (maska + 1) && maska < UINT32_MAX) rozszerz();
     return nr;
   }
 };

@@ -15,6 +15,10 @@ constexpr size_t NAJWIECEJ_KLUCZY = 1000;
 constexpr size_t NAJWIECEJ_KLUCZY = UINT32_MAX;
 #endif
 
+[[noreturn]] __attribute__((noinline, cold)) inline void za_wiele_kluczy() {
+  throw std::length_error("more than " + std::to_string(NAJWIECEJ_KLUCZY) + " distinct keys");
+}
+
 class wezly {
  public:
   struct wezel { uint32_t ojciec, slowo; };
@@ -54,15 +58,11 @@ class wezly {
     return x & c.maska;
   }
 
-  [[noreturn]] __attribute__((noinline, cold)) static void za_wiele() {
-    throw std::length_error("more than " + std::to_string(NAJWIECEJ_KLUCZY) + " distinct keys");
-  }
-
   // Opens the next part as its first key comes, or widens the part for word
   // `slowo`. A part's words take a bit more than `slowo` needs, and no fewer
   // than the part before took, so that it seldom widens.
   __attribute__((noinline)) void zrob_miejsce(uint32_t slowo) {
-    if (n > NAJWIECEJ_KLUCZY) za_wiele();
+    if (n > NAJWIECEJ_KLUCZY) za_wiele_kluczy();
     unsigned bity = 65 - unsigned(__builtin_clzll(slowo | 1));
     if (n == granica) {
       s = 63 - unsigned(__builtin_clzll(n));

@@ -27,7 +27,7 @@ class klucze {
   double przyrost = 1;
 
   // The hash of a key whose hash is h followed by word w.
-  static uint64_t dalej(uint64_t h, const slownik::slowo& w) { return m61_mnoz_dodaj(h, w.mnoznik, w.h); }
+  static uint64_t dalej(uint64_t h, slownik::czlon w) { return m61_mnoz_dodaj(h, w.mnoznik, w.h); }
 
   // Where the key of hash h is looked for, its slots fetched ahead.
   indeks::miejsce przygotuj(uint64_t h) const {
@@ -62,7 +62,7 @@ class klucze {
   // The number is kept with the word, in its entry's padding: no memory of
   // its own, where a table by word took 4 bytes a key on single-word keys.
   __attribute__((noinline)) klucz samo(uint32_t slowo, uint64_t h, indeks::miejsce m) {
-    if (const uint32_t nr = slowa[slowo].sam) return {nr, h};
+    if (const uint32_t nr = slowa.sam(slowo)) return {nr, h};
     const klucz k = dodaj({0, 0}, slowo, h, m);
     slowa.sam(slowo, k.nr);
     samotne = true;
@@ -73,7 +73,7 @@ class klucze {
   void wstaw(const uint32_t* s, int m) {
     klucz k{0, 0};
     for (int i = 0; i < m; ++i) {
-      const uint64_t h = dalej(k.h, slowa[s[i]]);
+      const uint64_t h = dalej(k.h, slowa.czlonem(s[i]));
       k = dodaj(k, s[i], h, gdzie(h));
     }
   }
@@ -81,7 +81,7 @@ class klucze {
   // The hash of the full key of words slowa[0..K).
   uint64_t skrot(const uint32_t* slowa_, int K) const {
     uint64_t h = 0;
-    for (int i = 0; i < K; ++i) h = dalej(h, slowa[slowa_[i]]);
+    for (int i = 0; i < K; ++i) h = dalej(h, slowa.czlonem(slowa_[i]));
     return h;
   }
 
@@ -126,20 +126,20 @@ class klucze {
         const uint32_t wa = w.slowo, wb = s[--n];
         a = w.ojciec;
         if (wa == wb) continue;
-        wczytaj(wa, pa, ra);
-        wczytaj(wb, pb, rb);
+        slowa.tekst(wa, pa, ra);
+        slowa.tekst(wb, pb, rb);
       } else if (!ra) {
         if (!a) return false;
         const wezly::wezel w = wez[a];
-        wczytaj(w.slowo, pa, ra);
+        slowa.tekst(w.slowo, pa, ra);
         a = w.ojciec;
       } else if (!rb) {
         if (n) {
-          wczytaj(s[--n], pb, rb);
+          slowa.tekst(s[--n], pb, rb);
         } else {
           if (!b) return false;
           const wezly::wezel w = wez[b];
-          wczytaj(w.slowo, pb, rb);
+          slowa.tekst(w.slowo, pb, rb);
           b = w.ojciec;
         }
       }
@@ -148,11 +148,5 @@ class klucze {
       ra -= k;
       rb -= k;
     }
-  }
-
-  void wczytaj(uint32_t nr, const char*& p, size_t& r) const {
-    const slownik::slowo& w = slowa[nr];
-    p = slowa.tekst(w);
-    r = w.dl;
   }
 };

@@ -31,6 +31,19 @@ static std::string slowo(uint64_t i, int dop_min, int dop_max) {
   return s;
 }
 
+// Distinct word number i, 6 to 14 letters: six base-26 letters of i, then up
+// to eight drawn from i, so that 26^6 words are told apart by their start.
+static std::string rozne(uint64_t i) {
+  std::string s;
+  for (uint64_t j = i, k = 0; k < 6; ++k, j /= 26) s += char('a' + j % 26);
+  uint64_t z = i * 0xbf58476d1ce4e5b9ULL + 777;
+  for (int k = 0, dl = int((z ^ (z >> 31)) % 9); k < dl; ++k) {
+    z = (z ^ (z >> 29)) * 0x94d049bb133111ebULL + k;
+    s += char('a' + (z >> 40) % 26);
+  }
+  return s;
+}
+
 static void przypadek(long N, int K, const std::string* slownik, uint64_t V, bool zipf) {
   printf("%ld %d\n", N, K);
   std::string linia;
@@ -55,8 +68,9 @@ static void przypadek(long N, int K, const std::string* slownik, uint64_t V, boo
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few SEED [RECORDS]\n"
-                    "RECORDS sets how many records wide has; its vocabulary grows with them\n");
+    fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|distinct SEED [RECORDS]\n"
+                    "RECORDS sets how many records wide has (its vocabulary grows with them),\n"
+                    "or how many distinct words distinct has\n");
     return 2;
   }
   std::string ksztalt = argv[1];
@@ -137,6 +151,22 @@ int main(int argc, char** argv) {
   } else if (ksztalt == "few") {
     puts("1");
     przypadek(2000000, 3, slownik(50, 0, 4), 50, false);
+  } else if (ksztalt == "tokens" || ksztalt == "pairs") {
+    // Millions of distinct words, drawn at random: the distinct tokens of a
+    // long text (one word a record), or pairs of them.
+    const bool pary = ksztalt == "pairs";
+    const uint64_t V = pary ? 3000000 : 2000000;
+    std::string* s = new std::string[V];
+    for (uint64_t i = 0; i < V; ++i) s[i] = rozne(i);
+    puts("1");
+    przypadek(pary ? 2000000 : 5000000, pary ? 2 : 1, s, V, false);
+  } else if (ksztalt == "distinct") {
+    // Every word once, one a record, scrambled by a prime that does not
+    // divide V (one in a million would repeat words): the word table
+    // alone, at any size.
+    const uint64_t V = argc == 4 ? strtoull(argv[3], nullptr, 10) : uint64_t(1) << 20;
+    printf("1\n%llu 1\n", (unsigned long long)V);
+    for (uint64_t i = 0; i < V; ++i) printf("%s\n", rozne(uint64_t((unsigned __int128)i * 1000003 % V)).c_str());
   } else {
     fprintf(stderr, "gen: unknown shape %s\n", argv[1]);
     return 2;

@@ -28,6 +28,10 @@ const przypadek przypadki[] = {
     {"N negative", "2 -3 2 1 1 q", "0\n1\n", "", 0},
     {"K zero consumes no words for any N", "2 2147483647 0 1 1 x", "0\n1\n", "", 0},
     {"K one", "1 3 1 a b a", "2\n", "", 0},
+    // Words kept from an earlier test case count only once met again.
+    {"K one after words met before", "3 3 1 a b c 3 1 d a d 1 2 a x", "3\n2\n3\n", "", 0},
+    {"words of 15, 16 and 17 bytes", "1 6 1 aaaaaaaaaaaaaaa aaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaa aaaaaaaaaaaaaaa",
+     "3\n", "", 0},
     {"a word twice in a record", "1 1 2 a a", "2\n", "", 0},
     {"order within a record counts", "1 2 2 a b b a", "4\n", "", 0},
     {"counts never carry over", "2 2 2 a b b a 2 2 a b b a", "4\n4\n", "", 0},
