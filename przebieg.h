@@ -143,12 +143,20 @@ struct paczka {
 
   // Finds which records znane knows, and hashes the others' full keys for
   // zbior, fetching their slots, unless the keys are packed.
-  void rozpoznaj(const rekordy& znane, const klucze& zbior, bool spakowane, int K) {
+  // The slots of each word's key alone are fetched too: a record of few
+  // words looks those up first, before any look of its own can overlap.
+  void rozpoznaj(const rekordy& znane, const klucze& zbior, const zwarte& krotkie, int K) {
+    const bool spakowane = krotkie.czynne();
     od_skrotow = spakowane ? ile : 0;
     for (int b = 0; b < ile; ++b) {
-      if ((e[b].znany = znane.jest(e[b].slowa, e[b].r)) || spakowane) continue;
+      if ((e[b].znany = znane.jest(e[b].slowa, e[b].r))) continue;
+      if (spakowane) {
+        krotkie.przygotuj(e[b].slowa);
+        continue;
+      }
       e[b].h = zbior.skrot(e[b].slowa, K);
       zbior.przygotuj(e[b].h);
+      for (int s = 0; s < K; ++s) zbior.przygotuj_samo(e[b].slowa[s]);
     }
   }
 
@@ -223,7 +231,7 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
       }
       for (int r = 0; K > 0 && r < N; r += p.ile) {
         p.wczytaj(in, znajome, zbior.slowa, znane, nr, r, N, K);
-        p.rozpoznaj(znane, zbior, krotkie.czynne(), K);
+        p.rozpoznaj(znane, zbior, krotkie, K);
         for (int b = 0; b < p.ile; ++b) {
           const paczka::rekord& e = p.e[b];
           if (e.znany) continue;

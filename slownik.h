@@ -40,7 +40,7 @@ class slownik {
     uint64_t h;        // the hash of the word and its comma (wielomian)
     uint32_t sam;      // the key set's number for the word alone, 0 until set
     uint32_t opis;     // dl if the bytes are here, else 0; PRZECINKI if it holds a comma of its own
-    char bajty[16];    // the bytes and comma, or the offset and length in tekst_
+    char bajty[16];    // the bytes, comma and zeros, or the offset and length in tekst_
   };
   static constexpr uint32_t PRZECINKI = uint32_t(1) << 31;
   static constexpr size_t W_WPISIE = sizeof(slowo::bajty);
@@ -49,7 +49,7 @@ class slownik {
   explicit slownik(uint64_t ziarno)
       : skrot_(podstawa(ziarno)), mieszaj(rozsiej(ziarno) | 1), rozrzut{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} {
     nowe_sloty(8);
-    podreczne = static_cast<skrytka*>(zerowe(size_t(1) << bity_skrytki, sizeof(skrytka)));
+    podreczne = static_cast<skrytka*>(zerowe(size_t(1) << BITY_SKRYTKI, sizeof(skrytka)));
   }
   ~slownik() {
     if (tekst_) oddaj(tekst_, pojemnosc);
@@ -117,17 +117,19 @@ class slownik {
     const skrytka& s = w_skrytce(c);
     if (s.pokolenie == pokolenie && s.a == c.a && s.b == c.b && s.dl == n) {
       *nr = s.nr;
+      pobierz(&lista[s.nr]);  // for the keys that read it next
       return;
     }
     c.h = skrot(p, n);
-    pobierz(&sloty[dom(miejsce(c.h))]);
     c.nr = nr;
+    pobierz(&sloty[dom(miejsce(c.h))]);
     if (++czeka == KOLEJKA) zalatw();
   }
 
-  // Numbers every word put off. First the entries of the words that may be
-  // known are fetched, all together, from the slots fetched as they were
-  // put off; then each is looked up in turn, its slots and entry at hand.
+  // Numbers every word put off, in two passes, so that the second finds
+  // in cache what the first fetched: the entries of the words that may be
+  // known are fetched, from the slots fetched as they were put off; then
+  // each word is looked up in turn.
   void zalatw() {
     for (unsigned i = 0; i < czeka; ++i) {
       const uint64_t x = miejsce(kolejka[i].h), znak = x >> 32;
@@ -139,17 +141,11 @@ class slownik {
     }
     for (unsigned i = 0; i < czeka; ++i) {
       const czekajacy& c = kolejka[i];
-      char slowo[16 + 16] = {};  // its bytes, and 16 readable ones after them as after a token
+      char slowo[16 + 16] = {};  // as wpisz takes a short word: its bytes, its comma, zeros
       memcpy(slowo, &c.a, 8);
       memcpy(slowo + 8, &c.b, 8);
-      const size_t znane = ile_;
-      const uint32_t nr = *c.nr = wpisz(slowo, c.n, c.h);
-      // A word known already, missed: once as many as the cache holds have
-      // been, it is too small for the words that come again.
-      if (nr < znane && ++chybione >> bity_skrytki && bity_skrytki < SKRYTKA_NAJWIECEJ)
-        wiecej_skrytek();
-      else
-        w_skrytce(c) = {c.a, c.b, pokolenie, uint32_t(c.n), nr};
+      slowo[c.n] = ',';
+      w_skrytce(c) = {c.a, c.b, pokolenie, uint32_t(c.n), *c.nr = wpisz(slowo, c.n, c.h)};
     }
     czeka = 0;
   }
@@ -205,18 +201,15 @@ class slownik {
   uint64_t rozrzut[2];
 
   // A direct-mapped cache in front of it all for words of up to 16 bytes,
-  // which spares most words their hash. A conflict only costs a miss, so
-  // its cheap index needs no protection. Entries of earlier test cases are
-  // told apart by the test case's generation rather than cleared.
-  // It grows fourfold, and by its last step twofold, to 2^16 entries (2.5
-  // MiB), whenever it has missed as many known words as it holds: on
-  // `skewed` (86,000 words) 2^11 entries held half the words read, 2^16 all
-  // but a tenth. Only misses of words known already count: words met once
-  // each never grow it.
+  // which spares a word met again its slot and its entry. A conflict only
+  // costs a miss, so its cheap index needs no protection. Entries of
+  // earlier test cases are told apart by the test case's generation rather
+  // than cleared. It stays at 2^11 entries (80 KiB), in the core's own
+  // cache: with lookups batched, one of 2^16 entries, grown as it missed
+  // known words, cost 8% of the time on `skewed` (86,000 words) and 7% on
+  // millions of distinct words, each fetch of it a trip to memory of its own.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
-  static constexpr int SKRYTKA_BITY = MALE ? 2 : 11, SKRYTKA_NAJWIECEJ = MALE ? 4 : 16;
-  int bity_skrytki = SKRYTKA_BITY;
-  uint64_t chybione = 0;  // known words it has missed since it last grew
+  static constexpr int BITY_SKRYTKI = MALE ? 2 : 11;
   static constexpr size_t ZOSTAJE = MALE ? 4 : 1024;  // words kept from one test case to the next
   skrytka* podreczne = nullptr;
   uint64_t pokolenie = 1;
@@ -241,7 +234,7 @@ class slownik {
   }
 
   skrytka& w_skrytce(const czekajacy& c) const {
-    return podreczne[(((c.a ^ c.n) * mieszaj) ^ (c.b * 0x9e3779b97f4a7c15ULL)) >> (64 - bity_skrytki)];
+    return podreczne[(((c.a ^ c.n) * mieszaj) ^ (c.b * 0x9e3779b97f4a7c15ULL)) >> (64 - BITY_SKRYTKI)];
   }
 
   static size_t dl(const slowo& w) {
@@ -251,9 +244,10 @@ class slownik {
     return n;
   }
 
+  // Whether entry w is the word p[0..n), given as wpisz takes it.
   bool rowne(const slowo& w, const char* p, size_t n) const {
     const uint32_t d = w.opis & ~PRZECINKI;
-    if (d) return d == n + 1 && memcmp(w.bajty, p, n) == 0;
+    if (d) return d == n + 1 && memcmp(w.bajty, p, W_WPISIE) == 0;
     uint64_t od, m;
     memcpy(&od, w.bajty, 8);
     memcpy(&m, w.bajty + 8, 8);
@@ -286,17 +280,12 @@ class slownik {
     oddaj(stare, (stara_maska + 1) * sizeof *stare);
   }
 
-  void wiecej_skrytek() {
-    const int bity = std::min(bity_skrytki + 2, SKRYTKA_NAJWIECEJ);
-    skrytka* nowe = static_cast<skrytka*>(zerowe(size_t(1) << bity, sizeof(skrytka)));
-    free(podreczne);
-    podreczne = nowe;
-    bity_skrytki = bity;
-    chybione = 0;
-  }
-
-  // The number of the word p[0..n), whose hash is h; a new number if it is new.
+  // The number of the word p[0..n), whose hash is h; a new number if it is
+  // new. p[0..n+16) is readable, and a word short enough for its entry
+  // comes as its entry keeps it: 16 bytes, the word, its comma and zeros,
+  // compared and copied whole.
   uint32_t wpisz(const char* p, size_t n, uint64_t h) {
+    ZAWSZE(n >= W_WPISIE || (p[n] == ',' && !memcmp(p + n + 1, "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", W_WPISIE - n - 1)));
     const uint64_t x = miejsce(h), znak = x >> 32;
     size_t j = dom(x);
     for (; sloty[j]; j = (j + 1) & maska)
@@ -313,8 +302,7 @@ class slownik {
     w.sam = 0;
     w.opis = przecinek(p, p + n) != p + n ? PRZECINKI : 0;  // the search stops at the first
     if (n < W_WPISIE) {
-      memcpy(w.bajty, p, W_WPISIE);  // p[0..n+16) is readable; past the comma nothing is read
-      w.bajty[n] = ',';
+      memcpy(w.bajty, p, W_WPISIE);
       w.opis |= uint32_t(n + 1);
     } else {
       if (!tekst_) tekst_ = static_cast<char*>(rezerwa(pojemnosc = 4096));

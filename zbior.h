@@ -36,6 +36,12 @@ class klucze {
     return m;
   }
 
+  // Fetches where the key of word `slowo` alone is looked for, unless it
+  // is known already (samo).
+  void przygotuj_samo(uint32_t slowo) const {
+    if (!slowa.sam(slowo)) przygotuj(slowa.czlonem(slowo).h);
+  }
+
   // The key k followed by word `slowo`, whose hash is h and place m; added
   // if new.
   __attribute__((always_inline)) klucz dodaj(klucz k, uint32_t slowo, uint64_t h, indeks::miejsce m) {

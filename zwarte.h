@@ -123,6 +123,19 @@ class zwarte {
     return true;
   }
 
+  // Fetches the slots of the record's full key and of each of its words
+  // alone, looked up first, while the table is too large for the cache.
+  void przygotuj(const uint32_t* s) const {
+    if (maska < (MALE ? 8 : size_t(1) << 13)) return;
+    uint64_t caly = 0;
+    for (int p = 0; p < K; ++p) {
+      const uint64_t w = uint64_t(s[p]) + 1;
+      caly = caly << b | w;
+      pobierz(&t[gdzie(w)]);
+    }
+    pobierz(&t[gdzie(caly)]);
+  }
+
   // Adds the keys of every selection of the record, unless its full key is
   // there already: then it returns false, having added nothing.
   bool rozwin(const uint32_t* s) {
