@@ -1,24 +1,51 @@
 #!/bin/bash
 # Times a, the baseline and the floor (a reader that counts nothing) on every
-# workload in one run, alternating, and prints a table of medians, ratios and
-# peak memory. With --vs REV it builds a of revision REV as well and times the
-# two side by side instead, alternating, in the same table.
-# Usage: bench/run.sh [--vs REV] [RUNS] [WORKLOAD[:RECORDS]...]
+# workload in one run, alternating, and prints a Markdown table of medians,
+# ratios and peak memory. Every ratio reads "a is so many times better", so
+# bigger is better for a; against the floor it is a's time over the floor's.
+# With --vs REV it builds a of revision REV as well and times the two side
+# by side instead, alternating, in the same kind of table. With --markdown
+# it first says where the table came from: the commit, the machine, the
+# compiler and the date, as the README shows it.
+# Usage: bench/run.sh [--markdown] [--vs REV] [RUNS] [WORKLOAD[:RECORDS]...]
 # RECORDS sets the size of wide, as in bench/skala.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-VS=
-if [ "${1:-}" = --vs ]; then VS=$2; shift 2; fi
+VS= OPIS=
+while [ $# -gt 0 ]; do
+  case $1 in
+  --vs) VS=$2; shift 2 ;;
+  --markdown) OPIS=1; shift ;;
+  *) break ;;
+  esac
+done
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target a baseline podloga gen mierz >/dev/null
 RUNS=${1:-3}
 shift || true
 WORKLOADS=("${@:-wide repeats many long commas skewed csv run pieces few}")
 WORKLOADS=(${WORKLOADS[*]})
+MNOGO=100000  # keys from which bytes per key says something of the key set
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
 
 mediana() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+if [ -n "$OPIS" ]; then
+  rev=$(git rev-parse --short HEAD)
+  [ -z "$(git status --porcelain --untracked-files=no)" ] || rev="$rev plus uncommitted changes"
+  cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+  gib=$(awk '/^MemTotal:/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo)
+  system=$(. /etc/os-release 2>/dev/null && echo "${PRETTY_NAME:-}")
+  kompilator=$(cat build/CMakeFiles/*/CMakeCXXCompiler.cmake | awk -F'"' '
+    /set\(CMAKE_CXX_COMPILER_ID / { id = $2 } /set\(CMAKE_CXX_COMPILER_VERSION / { v = $2 }
+    END { print (id == "GNU" ? "g++" : id == "Clang" ? "clang++" : id) " " v }')
+  flagi=$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:[A-Z]*=//p' build/CMakeCache.txt)
+  ((RUNS == 1)) && ile="one run" || ile="medians of $RUNS runs"
+  printf 'Measured at `%s` on %s: %s, %d cores, %s GiB, %s; %s, Release build (`%s`); %s.\n\n' \
+    "$rev" "$(date -u +%F)" "${cpu:-an unnamed CPU}" "$(nproc)" "$gib" "${system:-Linux}" \
+    "$kompilator" "$flagi" "$ile"
+fi
 
 if [ -n "$VS" ]; then
   mkdir -p "$DIR/vs-src"
@@ -26,11 +53,11 @@ if [ -n "$VS" ]; then
   cmake -S "$DIR/vs-src" -B "$DIR/vs-build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$DIR/vs-build" -j2 --target a >/dev/null
   INNY=$DIR/vs-build/a
-  printf '| workload | keys | a s | %s s | time a / %s | a MiB | %s MiB | memory a / %s |\n' "$VS" "$VS" "$VS" "$VS"
-  printf '|---|---|---|---|---|---|---|---|\n'
+  printf '| workload | keys | a s | %s s | a × faster | a MiB | %s MiB | a × less memory |\n' "$VS" "$VS"
+  printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
 else
-  printf '| workload | input MB | keys | a s | baseline s | time ratio | floor s | a / floor | a MiB | baseline MiB | memory ratio | a bytes/key |\n'
-  printf '|---|---|---|---|---|---|---|---|---|---|---|---|\n'
+  printf '| workload | input MB | keys | a s | baseline s | a × faster | floor s | a, × the floor'"'"'s time | a MiB | baseline MiB | a × less memory | a bytes/key |\n'
+  printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n'
 fi
 for w in "${WORKLOADS[@]}"; do
   rekordy=()
@@ -52,12 +79,13 @@ for w in "${WORKLOADS[@]}"; do
   klucze=$(sort -n "$DIR/a.out" | tail -1)  # the most keys held at once
   if [ -n "$VS" ]; then
     awk -v w="$w" -v k="$klucze" -v at="$at" -v bt="$bt" -v am="$am" -v bm="$bm" 'BEGIN {
-      printf "| %s | %d | %.3f | %.3f | %.2f | %.1f | %.1f | %.2f |\n", w, k, at, bt, at / bt, am / 1024, bm / 1024, am / bm }'
+      printf "| %s | %d | %.3f | %.3f | %.2f× | %.1f | %.1f | %.2f× |\n", w, k, at, bt, bt / at, am / 1024, bm / 1024, bm / am }'
     continue
   fi
   pt=$(cut -d' ' -f2 "$DIR/p.t" | mediana)
   mb=$(( $(stat -c %s "$DIR/in") / 1000000 ))
-  awk -v w="$w" -v mb="$mb" -v k="$klucze" -v at="$at" -v bt="$bt" -v pt="$pt" -v am="$am" -v bm="$bm" 'BEGIN {
-    printf "| %s | %d | %d | %.3f | %.3f | %.1f× | %.3f | %.1f× | %.1f | %.1f | %.3f | %.1f |\n",
-      w, mb, k, at, bt, bt / at, pt, at / pt, am / 1024, bm / 1024, am / bm, am * 1024 / k }'
+  awk -v w="$w" -v mb="$mb" -v k="$klucze" -v at="$at" -v bt="$bt" -v pt="$pt" -v am="$am" -v bm="$bm" -v mnogo="$MNOGO" 'BEGIN {
+    bk = k >= mnogo ? sprintf("%.1f", am * 1024 / k) : "–"
+    printf "| %s | %d | %d | %.3f | %.3f | %.1f× | %.3f | %.1f× | %.1f | %.1f | %.1f× | %s |\n",
+      w, mb, k, at, bt, bt / at, pt, at / pt, am / 1024, bm / 1024, bm / am, bk }'
 done

@@ -38,10 +38,12 @@ TEST(Potok, OdpowiedzPrzedKolejnymPrzypadkiem) {
   close(od_a[1]);
   auto wyslij = [&](const std::string& s) { ASSERT_EQ(write(do_a[1], s.data(), s.size()), ssize_t(s.size())); };
   // The count of test cases and each case's last word arrive in pieces.
-  wyslij("3\n2 2\na b\nb");
+  wyslij("4\n2 2\na b\nb");
   wyslij(" a\n");
   EXPECT_EQ(linia(od_a[0]), "4\n");
   wyslij("0 5\n");  // N = 0: its line is due at once, before K's record would be
+  EXPECT_EQ(linia(od_a[0]), "0\n");
+  wyslij("5 0\n");  // K = 0: due at once too, no words to wait for
   EXPECT_EQ(linia(od_a[0]), "0\n");
   wyslij("1 3 x y z\n");
   EXPECT_EQ(linia(od_a[0]), "7\n");
