@@ -161,9 +161,9 @@ int main(int argc, char** argv) {
     puts("1");
     przypadek(pary ? 2000000 : 5000000, pary ? 2 : 1, s, V, false);
   } else if (ksztalt == "distinct") {
-    // Every word once, one a record, scrambled by a prime that does not
-    // divide V (one in a million would repeat words): the word table
-    // alone, at any size.
+    // Every word once, one a record, in an order scrambled by a prime
+    // (multiplying by it mod V repeats no word unless it divides V): the
+    // word table alone, at any size.
     const uint64_t V = argc == 4 ? strtoull(argv[3], nullptr, 10) : uint64_t(1) << 20;
     printf("1\n%llu 1\n", (unsigned long long)V);
     for (uint64_t i = 0; i < V; ++i) printf("%s\n", rozne(uint64_t((unsigned __int128)i * 1000003 % V)).c_str());

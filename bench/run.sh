@@ -23,7 +23,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target a baseline podloga gen mierz >/dev/null
 RUNS=${1:-3}
 shift || true
-WORKLOADS=("${@:-wide repeats many long commas skewed csv run pieces few}")
+WORKLOADS=("${@:-wide repeats many long commas skewed csv run pieces few tokens pairs}")
 WORKLOADS=(${WORKLOADS[*]})
 MNOGO=100000  # keys from which bytes per key says something of the key set
 DIR=$(mktemp -d)

@@ -1,0 +1,39 @@
+#!/bin/bash
+# One test case of K = 1, every word distinct, from 2^16 words to 2^24 (and
+# 2^20 + 30, just past where the word table and its neighbours once changed
+# form): seconds, ns and peak bytes per word for a, medians of RUNS, and the
+# step in ns per word from the size before, which should stay small; the
+# baseline too, while it takes a few seconds. Prints a Markdown table.
+# Usage: bench/slowa.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j2 --target a baseline gen mierz >/dev/null
+RUNS=${1:-3}
+DIR=$(mktemp -d)
+trap 'rm -rf "$DIR"' EXIT
+
+mediana() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+printf '| words | a s | a ns/word | step | a bytes/word | baseline s | baseline ns/word | a × faster |\n'
+printf '|---:|---:|---:|---:|---:|---:|---:|---:|\n'
+poprzedni=
+for n in 65536 131072 262144 524288 1048576 1048606 2097152 4194304 8388608 16777216; do
+  build/bench/gen distinct 1 "$n" > "$DIR/in"
+  : > "$DIR/a.t"
+  for ((i = 0; i < RUNS; i++)); do build/bench/mierz build/a < "$DIR/in" > "$DIR/a.out" 3>> "$DIR/a.t"; done
+  [ "$(cat "$DIR/a.out")" = "$n" ] || { echo "a counted $(cat "$DIR/a.out") of $n words" >&2; exit 1; }
+  at=$(cut -d' ' -f2 "$DIR/a.t" | mediana); am=$(cut -d' ' -f1 "$DIR/a.t" | mediana)
+  bt=
+  if ((n <= 2097152)); then  # the baseline takes about 1.5 µs a word here
+    build/bench/mierz build/bench/baseline < "$DIR/in" > "$DIR/b.out" 3> "$DIR/b.t"
+    cmp -s "$DIR/a.out" "$DIR/b.out" || { echo "outputs differ at $n words" >&2; exit 1; }
+    bt=$(cut -d' ' -f2 "$DIR/b.t")
+  fi
+  ns=$(awk -v t="$at" -v n="$n" 'BEGIN { printf "%.1f", t * 1e9 / n }')
+  awk -v n="$n" -v at="$at" -v ns="$ns" -v p="$poprzedni" -v am="$am" -v bt="$bt" 'BEGIN {
+    printf "| %d | %.3f | %.1f | %s | %.1f | %s | %s | %s |\n", n, at, ns, p == "" ? "–" : sprintf("%.2f×", ns / p),
+      am * 1024 / n, bt == "" ? "–" : sprintf("%.3f", bt), bt == "" ? "–" : sprintf("%.1f", bt * 1e9 / n),
+      bt == "" ? "–" : sprintf("%.1f×", bt / at) }'
+  poprzedni=$ns
+done
