@@ -86,7 +86,7 @@ inline int liczba(czytnik& we, int nr, const char* co, long long od, long long d
 
 // Word s of record r (both from 0) of test case nr: p[0..n), valid until
 // the next is read.
-inline void slowo(czytnik& in, const char*& p, size_t& n, int nr, int r, int s) {
+inline void czytaj_slowo(czytnik& in, const char*& p, size_t& n, int nr, int r, int s) {
   if (!in.slowo(p, n))
     zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + 1, s + 1);
 }
@@ -123,7 +123,7 @@ struct paczka {
         for (int s = 0; s < K; ++s) {
           const char* p;
           size_t n;
-          slowo(in, p, n, nr, r + b, s);
+          czytaj_slowo(in, p, n, nr, r + b, s);
           slowa.odloz(p, n, e[b].slowa + s);
         }
         // Reading what had arrived moved nothing, so the record is still
@@ -188,7 +188,7 @@ inline size_t jednowyrazowe(czytnik& in, slownik& slowa, int nr, int N) {
     for (int b = 0; b < ile; ++b) {
       const char* p;
       size_t n;
-      slowo(in, p, n, nr, r + b, 0);
+      czytaj_slowo(in, p, n, nr, r + b, 0);
       slowa.odloz(p, n, numery + b);
     }
     slowa.zalatw();
