@@ -57,5 +57,9 @@ zwarte.h|podwoj();|the packed table grows
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
 czytnik.h|memmove(buf, buf + pocz, kon - pocz);|a token spans two reads
 powtorki.h|if (jest) memcpy(slowa, e.slowa|a record is found by its bytes
+slownik.h|&& maska < UINT32_MAX) rozszerz();|the word table grows
+slownik.h|oddaj(nowe_sloty(poj)|the word table shrinks for a smaller test case
+slownik.h|*nr = wpisz(p, n, skrot(p, n));|a long word is looked up with words put off before it
+przebieg.h|spotkane[numery[b]] = true;|K = 1 meets a word kept from a test case before
 LINIE
 ((brak == 0)) || { echo "fuzzing did not reach every path above" >&2; exit 1; }
