@@ -183,8 +183,8 @@ inline size_t jednowyrazowe(czytnik& in, slownik& slowa, int nr, int N) {
   size_t spotkanych = 0;
   constexpr int PACZKA = MALE ? 3 : 64;  // words looked up together
   uint32_t numery[PACZKA];
-  for (int r = 0; r < N; r += PACZKA) {
-    const int ile = std::min(N - r, PACZKA);
+  for (int r = 0, ile; r < N; r += ile) {  // by what is read: N may be near INT_MAX
+    ile = std::min(N - r, PACZKA);
     for (int b = 0; b < ile; ++b) {
       const char* p;
       size_t n;

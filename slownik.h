@@ -305,7 +305,10 @@ class slownik {
       memcpy(w.bajty, p, W_WPISIE);
       w.opis |= uint32_t(n + 1);
     } else {
-      if (!tekst_) tekst_ = static_cast<char*>(rezerwa(pojemnosc = 4096));
+      if (!tekst_) {
+        tekst_ = static_cast<char*>(rezerwa(4096));
+        pojemnosc = 4096;
+      }
       if (zajete + n + 1 > pojemnosc) {  // a long word's room comes from the kernel and grows without a copy
         size_t poj = pojemnosc;
         while (poj < zajete + n + 1) poj *= 2;
