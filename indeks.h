@@ -5,10 +5,12 @@
 // A slot is 6 bytes: the key's number in its low W bits, and above them the
 // next G bits of its hash after the segment's. The segment's bits are not
 // stored: a slot's position tells them. So a slot needs about as many hash
-// bits as its segment has homes, and W + G = 48 holds a hundred million keys.
+// bits as its segment has homes, and W + G = 48 holds every key a test case
+// may have, 4,294,967,295.
 //
-// A key's home in its segment comes from its G bits by multiply-shift, which
-// keeps homes in the order of those bits for any number of homes. Slots are
+// A key's home in its segment comes from the top 16 of its G bits by
+// multiply-shift, which keeps homes in the order of those bits for any
+// number of homes up to 2^16. Slots are
 // kept in that order (linear probing that inserts in place, shifting the rest
 // of its run up one slot), so that:
 //  - a look for a key that is not there stops at the first slot past where it

@@ -91,6 +91,9 @@ inline void* powieksz(void* t, size_t stare, size_t nowe) {
     free(t);
     return n;
   }
+  // The same pages hold it: nothing moves. The bytes past `stare` were
+  // never written, a table only growing, so they read as zero.
+  if (dlugosc(nowe) == dlugosc(stare)) return t;
   char* cel = zarezerwuj(nowe, PROT_NONE);
   void* n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE | MREMAP_FIXED, cel);
   if (n == MAP_FAILED) {

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
     fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|distinct SEED [RECORDS]\n"
                     "RECORDS sets how many records wide has (its vocabulary grows with them),\n"
+                    "how many times inflated's N overstates the records that add keys,\n"
                     "or how many distinct words distinct has\n");
     return 2;
   }
@@ -87,16 +88,17 @@ int main(int argc, char** argv) {
     puts("1");
     przypadek(N, 10, slownik(V, 0, 4), V, false);
   } else if (ksztalt == "inflated") {
-    // The records of wide, then nine times as many repeats of them drawn at
-    // random: N overstates tenfold the records that add keys.
-    const long N = 20000;
+    // The records of wide, then repeats of them drawn at random, nine times
+    // as many unless the third argument says how many times N overstates
+    // the records that add keys.
+    const long N = 20000, f = argc == 4 ? atol(argv[3]) : 10;
     const uint64_t V = 50000;
     std::string* s = slownik(V, 0, 4);
     std::string* rekordy = new std::string[N];
     for (long r = 0; r < N; ++r)
       for (int p = 0; p < 10; ++p) rekordy[r] += (p ? " " : "") + s[los() % V];
-    printf("1\n%ld 10\n", 10 * N);
-    for (long r = 0; r < 10 * N; ++r) printf("%s\n", rekordy[r < N ? r : long(los() % uint64_t(N))].c_str());
+    printf("1\n%ld 10\n", f * N);
+    for (long r = 0; r < f * N; ++r) printf("%s\n", rekordy[r < N ? r : long(los() % uint64_t(N))].c_str());
   } else if (ksztalt == "repeats") {
     puts("1");
     przypadek(1000000, 10, slownik(2, 0, 4), 2, false);

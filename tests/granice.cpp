@@ -137,8 +137,12 @@ TEST(Granice, KazdyLimitPamieci) {
 // reporting needs memory.
 TEST(Granice, KazdaAlokacjaZawodzi) {
   if (POD_SANITIZEREM) GTEST_SKIP();
-  std::string we = "4 2 2 a b b a 400 3";
+  std::string we = "5 2 2 a b b a";
   losowe los(11);
+  // Words with commas, whose keys do not pack: the index takes them, and grows.
+  we += " 2400 3";
+  for (int i = 0; i < 7200; ++i) we += " c" + std::to_string(los(200)) + "," + std::to_string(los(10));
+  we += " 400 3";
   for (int i = 0; i < 1200; ++i) we += " w" + std::to_string(los(1000));
   we += " 1 2 " + std::string(200000, 'x') + " y";  // a word longer than the reader's buffer
   we += " 1 1 z";  // after two smaller test cases, the packed keys' table shrinks

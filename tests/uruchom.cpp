@@ -1,6 +1,7 @@
 #include "uruchom.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,14 @@ wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku, con
     dup2(fout, 1);
     dup2(ferr, 2);
     dup2(fszczyt, 3);
+#if !defined(__SANITIZE_ADDRESS__)
+    // An address-space limit far over what any test's input needs, so that
+    // a fault that eats memory fails its test instead of taking the machine.
+    // (A sanitizer reserves terabytes of shadow: no limit there.) The hard
+    // limit stays, so that a test may set its own.
+    const rlimit r{rlim_t(4) << 30, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &r);
+#endif
     if (w_dziecku) w_dziecku();
     execl(MIERZ, "mierz", program, static_cast<char*>(nullptr));
     _exit(127);

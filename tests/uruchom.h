@@ -9,8 +9,9 @@ struct wynik {
   long szczyt_kb;      // its peak resident memory, its own alone
 };
 
-// Runs `a` (or another build of it) on input `we`. `w_dziecku`, if given,
-// runs in the child just before exec (to change its limits or descriptors).
+// Runs `a` (or another build of it) on input `we`, under an address-space
+// limit of 4 GiB. `w_dziecku`, if given, runs in the child just before exec
+// (to change its limits or descriptors).
 wynik uruchom(const std::string& we, const std::function<void()>& w_dziecku = {}, const char* program = A_BINARY);
 
 // Random tokens, cases and layout, reproducible from the seed.
