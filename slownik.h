@@ -155,7 +155,7 @@ class slownik {
   // words are kept: small test cases tend to repeat them, and then find them
   // in the cache. Many are forgotten, at a cost in proportion to their number.
   void wyczysc() {
-    ZAWSZE(!czeka);
+    czeka = 0;  // what a test case cut short by an error had put off is dropped
     if (ile_ <= ZOSTAJE && zajete <= 64 * ZOSTAJE) return;
     ++pokolenie;
     const size_t poj = na_miare(ile_);
