@@ -157,8 +157,15 @@ class slownik {
   void wyczysc() {
     czeka = 0;  // what a test case cut short by an error had put off is dropped
     if (ile_ <= ZOSTAJE && zajete <= 64 * ZOSTAJE) return;
-    ++pokolenie;
+    // The slots first: should the smaller table not be had, nothing has changed.
     const size_t poj = na_miare(ile_);
+    if (maska + 1 > 2 * poj) {
+      const size_t stara_maska = maska;
+      oddaj(nowe_sloty(poj), (stara_maska + 1) * sizeof *sloty);
+    } else {
+      memset(sloty, 0, (maska + 1) * sizeof *sloty);
+    }
+    ++pokolenie;
     if (miejsc > 2 * ile_ && miejsc > 1024) {  // room for what this test case held, no more
       oddaj(lista, miejsc * sizeof(slowo));
       lista = nullptr;
@@ -171,11 +178,6 @@ class slownik {
       pojemnosc = 0;
     }
     zajete = 0;
-    if (maska + 1 > 2 * poj) {
-      const size_t stara_maska = maska;
-      oddaj(nowe_sloty(poj), (stara_maska + 1) * sizeof *sloty);
-    } else
-      memset(sloty, 0, (maska + 1) * sizeof *sloty);
   }
 
  private:
@@ -204,10 +206,11 @@ class slownik {
   // which spares a word met again its slot and its entry. A conflict only
   // costs a miss, so its cheap index needs no protection. Entries of
   // earlier test cases are told apart by the test case's generation rather
-  // than cleared. It stays at 2^11 entries (80 KiB), in the core's own
-  // cache: with lookups batched, one of 2^16 entries, grown as it missed
-  // known words, cost 8% of the time on `skewed` (86,000 words) and 7% on
-  // millions of distinct words, each fetch of it a trip to memory of its own.
+  // than cleared. It stays at 2^11 entries (64 KiB), in the core's own
+  // cache: with lookups batched, one of 2^16 entries (2 MiB), grown as it
+  // missed known words, cost 8% of the time on `skewed` (86,000 words) and
+  // 7% on millions of distinct words, each fetch of it a trip to memory of
+  // its own.
   struct skrytka { uint64_t a, b, pokolenie; uint32_t dl, nr; };
   static constexpr int BITY_SKRYTKI = MALE ? 2 : 11;
   static constexpr size_t ZOSTAJE = MALE ? 4 : 1024;  // words kept from one test case to the next

@@ -145,7 +145,7 @@ TEST(Granice, KazdaAlokacjaZawodzi) {
   we += " 400 3";
   for (int i = 0; i < 1200; ++i) we += " w" + std::to_string(los(1000));
   we += " 1 2 " + std::string(200000, 'x') + " y";  // a word longer than the reader's buffer
-  we += " 1 1 z";  // after two smaller test cases, the packed keys' table shrinks
+  we += " 1 1 z";  // after a small test case, the packed keys' table shrinks
   const wynik pelny = uruchom(we);
   ASSERT_EQ(pelny.status, 0);
   const wynik licz = uruchom(we, [] {
@@ -174,9 +174,10 @@ TEST(Granice, KazdaAlokacjaZawodzi) {
       ASSERT_EQ(w.status, 1) << gdzie;
       ASSERT_EQ(pelny.wy.compare(0, w.wy.size(), w.wy), 0) << gdzie;
       const size_t linie = size_t(std::count(w.wy.begin(), w.wy.end(), '\n'));
-      if (w.bl != "a: out of memory\n") {
+      if (w.bl == "a: out of memory\n")
+        EXPECT_EQ(linie, 0u) << gdzie;  // only before the first test case
+      else
         EXPECT_EQ(w.bl, "a: test case " + std::to_string(linie + 1) + ": out of memory\n") << gdzie;
-      }
     }
   EXPECT_GT(bledow, wywolan);  // most failures must really be reached
 }
