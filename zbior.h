@@ -65,7 +65,7 @@ class klucze {
   // words are the keys most often met again, and a found key's look ends
   // by reading its node, a trip to memory of its own. Out of line: a
   // second copy of dodaj inlined in rozwin's loop cost every selection.
-  // The number is kept with the word, in its entry's padding: no memory of
+  // The number is kept with the word, in its entry: no memory of
   // its own, where a table by word took 4 bytes a key on single-word keys.
   __attribute__((noinline)) klucz samo(uint32_t slowo, uint64_t h, indeks::miejsce m) {
     if (const uint32_t nr = slowa.sam(slowo)) return {nr, h};
