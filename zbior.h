@@ -115,7 +115,7 @@ class klucze {
   // hashes that differ by one.
   uint64_t mieszaj[2];
 
-  indeks::miejsce gdzie(uint64_t h) const { return spis.gdzie(rozrzuc(h, mieszaj[0], mieszaj[1])); }
+  __attribute__((always_inline)) indeks::miejsce gdzie(uint64_t h) const { return spis.gdzie(rozrzuc(h, mieszaj[0], mieszaj[1])); }
 
   // Whether the text of key a equals that of key b followed by the words
   // s[0..n). Keys are compared from their ends. Wherever both sides reach a
