@@ -186,10 +186,11 @@ class indeks {
   }
 
   // Forgets every key. Keeps the room unless it is far more than the keys
-  // took, so that a test case like the last starts at its size.
+  // took, or more than a table may keep between test cases, so that a test
+  // case like the last starts at its size, and a large one leaves nothing.
   void wyczysc() {
-    if (!ile_) return;
-    if (ile_ < prog / 8) {
+    if (t == puste || (!ile_ && rozmiar <= TRZYMANA)) return;
+    if (ile_ < prog / 8 || rozmiar > TRZYMANA) {
       oddaj(t, rozmiar);
       const uint32_t w = wersja;
       *this = indeks();

@@ -33,7 +33,11 @@ inline void* zerowe(size_t n, size_t rozmiar) {
 // every one of these paths.)
 constexpr size_t SREDNIA = MALE ? 4096 : size_t(256) << 10, DUZA = MALE ? 8192 : size_t(4) << 20,
                  STRONA = MALE ? 16384 : size_t(2) << 20;
-constexpr size_t KARTKA = 4096;  // the page the kernel maps, fills and gives back
+constexpr size_t KARTKA = 4096;
+// The most a table keeps of its room from one test case to the next, so
+// that a large test case leaves no high-water mark behind for the small
+// ones after it; the one after a large one grows its tables again.
+constexpr size_t TRZYMANA = DUZA;  // the page the kernel maps, fills and gives back
 
 inline size_t do_strony(size_t bajty) { return (bajty + STRONA - 1) & ~(STRONA - 1); }
 inline size_t do_kartki(size_t bajty) { return (bajty + KARTKA - 1) & ~(KARTKA - 1); }
@@ -118,9 +122,11 @@ inline void oddaj(void* t, size_t bajty) {
     munmap(t, dlugosc(bajty));
 }
 
-// Smallest power of two, at least 8, whose table keeps n entries at most half full.
-inline size_t na_miare(size_t n) {
+// Smallest power of two, at least 8, whose table keeps n entries at most
+// half full; but no larger than a table of entries of `wpis` bytes may be
+// kept between test cases (TRZYMANA).
+inline size_t na_miare(size_t n, size_t wpis) {
   size_t poj = 8;
-  while (poj < 2 * n) poj *= 2;
+  while (poj < 2 * n && 2 * poj * wpis <= TRZYMANA) poj *= 2;
   return poj;
 }

@@ -108,11 +108,16 @@ struct paczka {
   // rest of the batch (policz_skroty).
   int od_skrotow = 0;
 
+  // A fault met reading record `ile` of the batch, reported once the
+  // records before it are counted: a fault is reported in input order.
+  bool urwana = false;
+  blad usterka;
+
   // Reads records r + 1 ... of test case nr, as many as are left of N but at
   // most NAJWIECEJ, each of K words, and fetches where znane keeps them.
   void wczytaj(czytnik& in, powtorki& znajome, slownik& slowa, const rekordy& znane, int nr, int r, int N, int K) {
     ile = N - r < NAJWIECEJ ? N - r : NAJWIECEJ;
-    for (int b = 0; b < ile; ++b) {
+    for (int b = 0; b < ile; ++b) try {
       const char* caly = nullptr;  // the whole record, when it has arrived and is short
       size_t dl = 0;
       const bool krotki = znajome.warto() && in.rekord(K, powtorki::NAJDLUZSZY, caly, dl);
@@ -133,6 +138,10 @@ struct paczka {
           znajome.zapamietaj(caly, dl, numeracja, e[b].slowa);
         }
       }
+    } catch (const blad& b_) {
+      usterka = b_;
+      urwana = true;
+      ile = b;
     }
     slowa.zalatw();
     for (int b = 0; b < ile; ++b) {
@@ -183,13 +192,19 @@ inline size_t jednowyrazowe(czytnik& in, slownik& slowa, int nr, int N) {
   size_t spotkanych = 0;
   constexpr int PACZKA = MALE ? 3 : 64;  // words looked up together
   uint32_t numery[PACZKA];
+  bool urwana = false;  // a fault met reading word `ile`, reported once those before it count
+  blad usterka;
   for (int r = 0, ile; r < N; r += ile) {  // by what is read: N may be near INT_MAX
     ile = std::min(N - r, PACZKA);
-    for (int b = 0; b < ile; ++b) {
+    for (int b = 0; b < ile; ++b) try {
       const char* p;
       size_t n;
       czytaj_slowo(in, p, n, nr, r + b, 0);
       slowa.odloz(p, n, numery + b);
+    } catch (const blad& b_) {
+      usterka = b_;
+      urwana = true;
+      ile = b;
     }
     slowa.zalatw();
     for (int b = 0; b < ile; ++b)
@@ -198,6 +213,7 @@ inline size_t jednowyrazowe(czytnik& in, slownik& slowa, int nr, int N) {
         ++spotkanych;
       }
     if (slowa.ile() - dawne + spotkanych > NAJWIECEJ_KLUCZY) za_wiele_kluczy();
+    if (urwana) throw usterka;
   }
   return slowa.ile() - dawne + spotkanych;
 }
@@ -249,6 +265,10 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           // Only a record seen to repeat is remembered: one that never does
           // would cost memory for nothing.
           if (!nowy) znane.dodaj(e.slowa, e.r);
+        }
+        if (p.urwana) {
+          p.urwana = false;  // the paczka serves the next run, as after any fault
+          throw p.usterka;
         }
       }
       wypisz(wy, krotkie.czynne() ? krotkie.ile() : zbior.ile());

@@ -52,8 +52,8 @@ class rekordy {
   // Forgets every record and takes records of K words from now on, at a cost
   // in proportion to what the last test case stored.
   void zacznij(int K_) {
-    const size_t poj = na_miare(ile);
-    if (t && K_ == K && maska + 1 <= 2 * poj) {
+    const size_t poj = na_miare(ile, (size_t(K_) + 1) * sizeof *t);
+    if (t && K_ == K && maska + 1 <= 2 * poj && (maska + 1) * krok() * sizeof *t <= TRZYMANA) {
       if (ile) memset(t, 0, (maska + 1) * krok() * sizeof *t);
     } else {
       zwolnij();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -54,7 +55,7 @@ class slownik {
   ~slownik() {
     if (tekst_) oddaj(tekst_, pojemnosc);
     if (lista) oddaj(lista, miejsc * sizeof(slowo));
-    oddaj(sloty, (maska + 1) * sizeof *sloty);
+    oddaj(sloty, dlugosc * sizeof *sloty);
     free(podreczne);
   }
   slownik(const slownik&) = delete;
@@ -101,46 +102,70 @@ class slownik {
   // new, by the time zalatw returns. The lookups of the words put off
   // together overlap in memory instead of each waiting for the one before.
   // p[0..n+16) must be readable, as after every token (ZA_TOKENEM), and
-  // need stay so only until this returns.
+  // need stay so only until this returns: a word is copied as it is put off.
   void odloz(const char* p, size_t n, uint32_t* nr) {
-    if (n > 16) {  // a long word is not copied: it is looked up now, after those before it
+    if (n > DLUGI) {  // its hash outweighs a trip to memory: looked up now, after those before it
       zalatw();
       *nr = wpisz(p, n, skrot(p, n));
       return;
     }
     czekajacy& c = kolejka[czeka];
-    memcpy(&c.a, p, 8);
-    memcpy(&c.b, p + 8, 8);
-    c.a &= MASKI[n].a;
-    c.b &= MASKI[n].b;
     c.n = n;
-    const skrytka& s = w_skrytce(c);
-    if (s.pokolenie == pokolenie && s.a == c.a && s.b == c.b && s.dl == n) {
-      *nr = s.nr;
-      pobierz(&lista[s.nr]);  // for the keys that read it next
-      return;
+    if (n <= 16) {
+      memcpy(&c.a, p, 8);
+      memcpy(&c.b, p + 8, 8);
+      c.a &= MASKI[n].a;
+      c.b &= MASKI[n].b;
+      const skrytka& s = w_skrytce(c);
+      if (s.pokolenie == pokolenie && s.a == c.a && s.b == c.b && s.dl == n) {
+        *nr = s.nr;
+        pobierz(&lista[s.nr]);  // for the keys that read it next
+        return;
+      }
+    } else {
+      // Room for every word a batch can hold, 16 readable bytes past each:
+      // a long word never waits for one before it.
+      c.a = zajete_w_kolejce;
+      memcpy(dlugie + zajete_w_kolejce, p, n);
+      zajete_w_kolejce += n + 16;
     }
     c.h = skrot(p, n);
     c.nr = nr;
-    pobierz(&sloty[dom(miejsce(c.h))]);
+    const size_t j = dom(miejsce(c.h));
+    pobierz(&sloty[j]);
+    pobierz(&sloty[j] + 7);  // a run that starts late in its line goes on in the next
     if (++czeka == KOLEJKA) zalatw();
   }
 
-  // Numbers every word put off, in two passes, so that the second finds
-  // in cache what the first fetched: the entries of the words that may be
-  // known are fetched, from the slots fetched as they were put off; then
-  // each word is looked up in turn.
+  // Numbers every word put off, in passes, so that each finds in cache what
+  // the one before fetched: from the slots fetched as the words were put
+  // off, the entries of the words that may be known; from those entries,
+  // the bytes of long words, kept apart; then each word is looked up in turn.
   void zalatw() {
+    bool dlugi = false;
     for (unsigned i = 0; i < czeka; ++i) {
-      const uint64_t x = miejsce(kolejka[i].h), znak = x >> 32;
-      for (size_t j = dom(x); sloty[j]; j = (j + 1) & maska)
-        if (sloty[j] >> 32 == znak) {
-          pobierz(&lista[uint32_t(sloty[j]) - 1]);
-          break;
-        }
+      czekajacy& c = kolejka[i];
+      c.kandydat = kandydat(miejsce(c.h));
+      if (c.kandydat) pobierz(&lista[c.kandydat - 1]);
+      dlugi |= c.n >= W_WPISIE;
     }
+    if (dlugi)
+      for (unsigned i = 0; i < czeka; ++i) {
+        const czekajacy& c = kolejka[i];
+        if (c.n < W_WPISIE || !c.kandydat) continue;
+        const slowo& w = lista[c.kandydat - 1];
+        if (w.opis & ~PRZECINKI) continue;  // a short word's: the bytes differ in length
+        uint64_t od, m;
+        memcpy(&od, w.bajty, 8);
+        memcpy(&m, w.bajty + 8, 8);
+        if (m == c.n + 1) pobierz(tekst_ + od);
+      }
     for (unsigned i = 0; i < czeka; ++i) {
       const czekajacy& c = kolejka[i];
+      if (c.n > 16) {
+        *c.nr = wpisz(dlugie + c.a, c.n, c.h);
+        continue;
+      }
       char slowo[16 + 16] = {};  // as wpisz takes a short word: its bytes, its comma, zeros
       memcpy(slowo, &c.a, 8);
       memcpy(slowo + 8, &c.b, 8);
@@ -148,6 +173,7 @@ class slownik {
       w_skrytce(c) = {c.a, c.b, pokolenie, uint32_t(c.n), *c.nr = wpisz(slowo, c.n, c.h)};
     }
     czeka = 0;
+    zajete_w_kolejce = 0;
   }
 
   // Makes ready for the next test case. Words are numbered for the keys of
@@ -157,22 +183,26 @@ class slownik {
   void wyczysc() {
     czeka = 0;  // what a test case cut short by an error had put off is dropped
     if (ile_ <= ZOSTAJE && zajete <= 64 * ZOSTAJE) return;
-    // The slots first: should the smaller table not be had, nothing has changed.
-    const size_t poj = na_miare(ile_);
-    if (maska + 1 > 2 * poj) {
-      const size_t stara_maska = maska;
-      oddaj(nowe_sloty(poj), (stara_maska + 1) * sizeof *sloty);
+    // The slots first: should the smaller table not be had, nothing has
+    // changed. They keep room for as many words, unless that is more than
+    // a table kept between test cases may take.
+    const size_t domy = na_miare(ile_, sizeof *sloty);
+    if (domow > 2 * domy || dlugosc * sizeof *sloty > TRZYMANA) {
+      const size_t stare = dlugosc;
+      oddaj(nowe_sloty(domy), stare * sizeof *sloty);
     } else {
-      memset(sloty, 0, (maska + 1) * sizeof *sloty);
+      memset(sloty, 0, dlugosc * sizeof *sloty);
     }
     ++pokolenie;
-    if (miejsc > 2 * ile_ && miejsc > 1024) {  // room for what this test case held, no more
+    // Room for what this test case held, no more, and none past what a
+    // table kept between test cases may take.
+    if ((miejsc > 2 * ile_ && miejsc > 1024) || miejsc * sizeof(slowo) > TRZYMANA) {
       oddaj(lista, miejsc * sizeof(slowo));
       lista = nullptr;
       miejsc = 0;
     }
     ile_ = 0;
-    if (pojemnosc > 2 * zajete && pojemnosc > 4096) {  // nothing in it is kept
+    if ((pojemnosc > 2 * zajete && pojemnosc > 4096) || pojemnosc > TRZYMANA) {  // nothing in it is kept
       oddaj(tekst_, pojemnosc);
       tekst_ = nullptr;
       pojemnosc = 0;
@@ -185,15 +215,27 @@ class slownik {
   size_t ile_ = 0, miejsc = 0;
   char* tekst_ = nullptr;  // the bytes and comma of every word too long for its entry, back to back
   size_t zajete = 0, pojemnosc = 0;
-  // Linear probing, at most 3/4 full. A slot is the top 32 bits of the
-  // spread hash, above the word's number + 1; 0 is an empty slot. Those
-  // bits pick its home too, so a growth moves slots without reading an
-  // entry, and a probe passes other words without reading theirs. Up to
-  // 2^32 slots: past that the table would be larger than its words' entries
-  // could ever be on any machine, and it stops growing, with a free slot left.
+  // Linear probing with the slots of a run in the order of their homes,
+  // at most 0.85 full. A slot is the top 32 bits of the spread hash (its
+  // tag), above the word's number + 1; 0 is an empty slot. The tag picks
+  // its home among `domow` by multiply-shift, which keeps homes in the
+  // order of tags for any number of homes, and slots are kept in the order
+  // of their tags (an insert shifts the rest of its run up one), so that:
+  //  - a probe passes other words without reading their entries, and stops
+  //    at the first tag past its own;
+  //  - runs do not wrap: a tail past the last home takes the runs that
+  //    spill, and its last slot always stays empty, ending every probe;
+  //  - a growth moves each slot to a place at or past its old one, reading
+  //    no entry, so the table grows where it is, by half, and never holds
+  //    two copies of itself: a word's slot costs 8 bytes over a load of
+  //    0.57 to 0.85.
+  // Up to 2^32 homes, as many as tags tell apart, and past that the table
+  // would be larger than its words' entries could ever be on any machine:
+  // then only the tail grows.
   uint64_t* sloty = nullptr;
-  size_t maska = 0;
-  int przesun = 0;    // 64 less the bits of a slot's number
+  size_t domow = 0, dlugosc = 0;  // homes; slots, the tail's included
+  size_t prog = 0;                // the most words before the homes grow
+  std::vector<uint64_t> bieg;     // a run taken out while the table grows
   wielomian skrot_;   // the hash of texts under this run's base
   uint64_t mieszaj;   // odd multiplier that spreads short words over the cache
   // Odd multipliers that spread hashes over the slots. Two, with a fold
@@ -218,11 +260,16 @@ class slownik {
   uint64_t pokolenie = 1;
 
   // The words put off (odloz), at most KOLEJKA: each one's bytes, masked,
-  // its length, its hash, and where its number goes.
-  struct czekajacy { uint64_t a, b; size_t n; uint64_t h; uint32_t* nr; };
+  // or for a word of more than 16 bytes where in `dlugie` they are (a);
+  // its length, its hash, where its number goes, and the word + 1 whose
+  // tag its slot's run holds, if any (kandydat).
+  struct czekajacy { uint64_t a, b; size_t n; uint64_t h; uint32_t* nr; uint32_t kandydat; };
   static constexpr unsigned KOLEJKA = MALE ? 3 : 32;
+  static constexpr size_t DLUGI = MALE ? 24 : 240;  // the longest word put off
   czekajacy kolejka[KOLEJKA];
   unsigned czeka = 0;
+  char dlugie[KOLEJKA * (DLUGI + 16)];  // the long words put off, back to back
+  size_t zajete_w_kolejce = 0;
 
   // This run's base, drawn from its seed; 1 in the test build whose hash
   // is a text's length.
@@ -257,30 +304,93 @@ class slownik {
     return m == n + 1 && memcmp(tekst_ + od, p, n) == 0;
   }
 
-  size_t dom(uint64_t x) const { return size_t(x >> przesun); }
+  // The home of a slot, or of a spread hash, among `domow`, from its tag.
+  size_t dom(uint64_t x) const { return size_t(((x >> 32) * domow) >> 32); }
+  static size_t dom_w(uint64_t x, size_t domow_) { return size_t(((x >> 32) * domow_) >> 32); }
 
-  // Empty slots, poj of them, a power of two, in place of the old ones,
-  // which are returned to be freed. Nothing changes if there is no memory.
-  uint64_t* nowe_sloty(size_t poj) {
+  // The word + 1 whose slot holds the tag of the spread hash x, or 0.
+  uint32_t kandydat(uint64_t x) const {
+    const uint64_t znak = x >> 32;
+    uint64_t v;
+    for (size_t j = dom(x); (v = sloty[j]) && v >> 32 <= znak; ++j)
+      if (v >> 32 == znak) return uint32_t(v);
+    return 0;
+  }
+
+  // The tail past `domy` homes: runs spill a few slots past their last home.
+  static size_t ogon(size_t domy) { return (MALE ? 1 : 16) + domy / 64; }
+
+  // Empty slots for domy homes in place of the old ones, which are
+  // returned to be freed. Nothing changes if there is no memory.
+  uint64_t* nowe_sloty(size_t domy) {
     uint64_t* const stare = sloty;
-    sloty = static_cast<uint64_t*>(tablica(poj * sizeof *sloty));
-    maska = poj - 1;
-    przesun = 64 - __builtin_ctzll(poj);
+    sloty = static_cast<uint64_t*>(tablica((domy + ogon(domy)) * sizeof *sloty));
+    domow = domy;
+    dlugosc = domy + ogon(domy);
+    prog = domow * 17 / 20;
     return stare;
   }
 
-  // Twice the slots, holding those there are: a slot's home is read off its
-  // own top bits.
-  void rozszerz() {
-    const size_t stara_maska = maska;
-    uint64_t* const stare = nowe_sloty(2 * (maska + 1));
-    for (size_t i = 0; i <= stara_maska; ++i) {
-      if (!stare[i]) continue;
-      size_t j = dom(stare[i]);
-      while (sloty[j]) j = (j + 1) & maska;
-      sloty[j] = stare[i];
+  // Puts slot v at j, where its tag belongs, shifting the rest of its run
+  // up one. A run that would reach the last slot, which ends every probe,
+  // gets a longer tail first: nothing moves for it.
+  void wstaw(size_t j, uint64_t v) {
+    size_t e = j;
+    while (sloty[e]) ++e;
+    if (e == dlugosc - 1) {
+      const size_t nowa = dlugosc + ogon(domow);
+      sloty = static_cast<uint64_t*>(powieksz(sloty, dlugosc * sizeof *sloty, nowa * sizeof *sloty));
+      dlugosc = nowa;
     }
-    oddaj(stare, (stara_maska + 1) * sizeof *stare);
+    memmove(sloty + j + 1, sloty + j, (e - j) * sizeof *sloty);
+    sloty[j] = v;
+  }
+
+  // Half as many homes again, holding the slots there are, in place. Slot
+  // i of old home h sits at max(h, the slot before + 1), and so it does
+  // after, at its new home h' ≥ h: by induction its new place is at or
+  // past its old one. A run's new places stay below the next run's new
+  // start, which is its first slot's new home, so runs are moved one at a
+  // time from the last: each taken out, its slots emptied, and laid down
+  // again, over slots empty already or its own.
+  void rosnij() {
+    if (domow >= (uint64_t(1) << 32)) {  // tags tell no more homes apart
+      prog = SIZE_MAX;
+      return;
+    }
+    const size_t domy = std::min<size_t>(domow + domow / 2, uint64_t(1) << 32);
+    // The longest run, taken out whole, and the new place of the last slot,
+    // which the new tail must pass: both known before anything changes.
+    size_t najdluzszy = 0, koniec = 0;
+    for (size_t j = 0, bieg_od = 0; j < dlugosc; ++j) {
+      if (!sloty[j]) {
+        bieg_od = j + 1;
+        continue;
+      }
+      najdluzszy = std::max(najdluzszy, j + 1 - bieg_od);
+      koniec = std::max(koniec, dom_w(sloty[j], domy)) + 1;
+    }
+    bieg.resize(najdluzszy);
+    const size_t nowa = std::max(domy + ogon(domy), koniec + 1);
+    sloty = static_cast<uint64_t*>(powieksz(sloty, dlugosc * sizeof *sloty, nowa * sizeof *sloty));
+    zapelnij(sloty, nowa * sizeof *sloty, dlugosc * sizeof *sloty);
+    uint64_t* const t = sloty;  // a local: the stores below could alias the field
+    for (size_t j = dlugosc; j-- > 0;) {
+      if (!t[j]) continue;
+      size_t od = j;
+      while (od && t[od - 1]) --od;
+      const size_t m = j + 1 - od;
+      memcpy(bieg.data(), t + od, m * sizeof *t);
+      memset(t + od, 0, m * sizeof *t);
+      for (size_t i = 0, k = 0; i < m; ++i) {
+        k = std::max(k, dom_w(bieg[i], domy));
+        t[k++] = bieg[i];
+      }
+      j = od;
+    }
+    domow = domy;
+    dlugosc = nowa;
+    prog = domow * 17 / 20;
   }
 
   // The number of the word p[0..n), whose hash is h; a new number if it is
@@ -291,8 +401,8 @@ class slownik {
     ZAWSZE(n >= W_WPISIE || (p[n] == ',' && !memcmp(p + n + 1, "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", W_WPISIE - n - 1)));
     const uint64_t x = miejsce(h), znak = x >> 32;
     size_t j = dom(x);
-    for (; sloty[j]; j = (j + 1) & maska)
-      if (sloty[j] >> 32 == znak && rowne(lista[uint32_t(sloty[j]) - 1], p, n)) return uint32_t(sloty[j]) - 1;
+    for (uint64_t v; (v = sloty[j]) && v >> 32 <= znak; ++j)
+      if (v >> 32 == znak && rowne(lista[uint32_t(v) - 1], p, n)) return uint32_t(v) - 1;
     if (ile_ == UINT32_MAX) throw std::length_error("more than 4294967295 distinct words");
     if (ile_ == miejsc) {
       const size_t nowe = miejsc ? 2 * miejsc : 64;
@@ -325,9 +435,10 @@ class slownik {
       memcpy(w.bajty + 8, &dl_, 8);
       zajete += n + 1;
     }
-    const uint32_t nr = uint32_t(ile_++);
-    sloty[j] = znak << 32 | (uint64_t(nr) + 1);
-    if (4 * ile_ > 3 * (maska + 1) && maska < UINT32_MAX) rozszerz();
+    const uint32_t nr = uint32_t(ile_);
+    wstaw(j, znak << 32 | (uint64_t(nr) + 1));
+    ++ile_;
+    if (ile_ > prog) rosnij();  // should it fail, the table still holds every word
     return nr;
   }
 };

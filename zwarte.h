@@ -98,8 +98,8 @@ class zwarte {
     czynny = false;  // that build is there to test the full set alone
 #endif
     if (!n) return;
-    const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n));
-    if (maska + 1 > 2 * poj) {
+    const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n, sizeof *t));
+    if (maska + 1 > 2 * poj || (maska + 1) * sizeof *t > TRZYMANA) {
       uint64_t* const stara = t;  // freed once the smaller one is had: if that fails, it stays
       const size_t stare = maska + 1;
       przydziel(poj);

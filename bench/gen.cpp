@@ -44,6 +44,20 @@ static std::string rozne(uint64_t i) {
   return s;
 }
 
+// Distinct word number i of od to do_ bytes (od at least 6): six base-26
+// letters of i, then letters drawn from i up to a length drawn from i.
+static std::string dlugie(uint64_t i, int od, int do_) {
+  std::string s;
+  for (uint64_t j = i, k = 0; k < 6; ++k, j /= 26) s += char('a' + j % 26);
+  uint64_t z = i * 0xbf58476d1ce4e5b9ULL + 4242;
+  const int dl = od + int((z ^ (z >> 31)) % uint64_t(do_ - od + 1));
+  for (int k = 6; k < dl; ++k) {
+    z = (z ^ (z >> 29)) * 0x94d049bb133111ebULL + k;
+    s += char('a' + (z >> 40) % 26);
+  }
+  return s;
+}
+
 static void przypadek(long N, int K, const std::string* slownik, uint64_t V, bool zipf) {
   printf("%ld %d\n", N, K);
   std::string linia;
@@ -68,10 +82,11 @@ static void przypadek(long N, int K, const std::string* slownik, uint64_t V, boo
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|distinct SEED [RECORDS]\n"
+    fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|lengths|distinct SEED [RECORDS]\n"
                     "RECORDS sets how many records wide has (its vocabulary grows with them),\n"
                     "how many times inflated's N overstates the records that add keys,\n"
-                    "or how many distinct words distinct has\n");
+                    "how many distinct words distinct has (WORDS or WORDS:MIN-MAX, their lengths),\n"
+                    "or the lengths of lengths' words (MIN-MAX, 6 or more)\n");
     return 2;
   }
   std::string ksztalt = argv[1];
@@ -162,13 +177,37 @@ int main(int argc, char** argv) {
     for (uint64_t i = 0; i < V; ++i) s[i] = rozne(i);
     puts("1");
     przypadek(pary ? 2000000 : 5000000, pary ? 2 : 1, s, V, false);
+  } else if (ksztalt == "lengths") {
+    // Tokens as they come (identifiers, paths, hashes): 5·10^6 tokens over
+    // 10^6 words of MIN to MAX bytes, one a record.
+    int od = 6, do_ = 40;
+    if (argc == 4 && sscanf(argv[3], "%d-%d", &od, &do_) != 2) od = do_ = atoi(argv[3]);
+    if (od < 6 || do_ < od) {
+      fprintf(stderr, "gen: lengths takes MIN-MAX, 6 <= MIN <= MAX\n");
+      return 2;
+    }
+    const uint64_t V = 1000000;
+    std::string* s = new std::string[V];
+    for (uint64_t i = 0; i < V; ++i) s[i] = dlugie(i, od, do_);
+    puts("1");
+    przypadek(5000000, 1, s, V, false);
   } else if (ksztalt == "distinct") {
     // Every word once, one a record, in an order scrambled by a prime
     // (multiplying by it mod V repeats no word unless it divides V): the
-    // word table alone, at any size.
+    // word table alone, at any size. WORDS:MIN-MAX gives the words MIN to
+    // MAX bytes instead of 6 to 14.
     const uint64_t V = argc == 4 ? strtoull(argv[3], nullptr, 10) : uint64_t(1) << 20;
+    int od = 0, do_ = 0;
+    const char* z = argc == 4 ? strchr(argv[3], ':') : nullptr;
+    if (z && (sscanf(z + 1, "%d-%d", &od, &do_) != 2 || od < 6 || do_ < od)) {
+      fprintf(stderr, "gen: distinct takes WORDS:MIN-MAX, 6 <= MIN <= MAX\n");
+      return 2;
+    }
     printf("1\n%llu 1\n", (unsigned long long)V);
-    for (uint64_t i = 0; i < V; ++i) printf("%s\n", rozne(uint64_t((unsigned __int128)i * 1000003 % V)).c_str());
+    for (uint64_t i = 0; i < V; ++i) {
+      const uint64_t j = uint64_t((unsigned __int128)i * 1000003 % V);
+      printf("%s\n", (z ? dlugie(j, od, do_) : rozne(j)).c_str());
+    }
   } else {
     fprintf(stderr, "gen: unknown shape %s\n", argv[1]);
     return 2;

@@ -256,4 +256,28 @@ TEST(Granice, NajwiecejKluczy) {
   EXPECT_EQ(w.bl, "a: test case 3: more than 1000 distinct keys\n");
   EXPECT_EQ(w.status, 1);
 }
+
+// Faults are reported in input order, as one record at a time would meet
+// them, though records are read in batches: the limit passed in one record
+// is reported, not the end of input met in a later record of its batch.
+TEST(Granice, PierwszaUsterkaWKolejnosci) {
+  auto slowa = [](int n, int K) {
+    std::string s;
+    for (int i = 0; i < n * K; ++i) s += " w" + std::to_string(i);
+    return s;
+  };
+  const std::string limit = "a: test case 2: more than 1000 distinct keys\n";
+  const struct { std::string we, bl; } proby[] = {
+      {"2 1 1 a 1005 1" + slowa(1001, 1), limit},  // the 1001st word, then the end
+      {"2 1 1 a 400 2" + slowa(334, 2), limit},     // 1002 keys at record 334
+      {"2 1 1 a 400 2" + slowa(333, 2), "a: test case 2, record 334, word 1: expected a word, found end of input\n"},
+      {"2 1 1 a 400 2" + slowa(333, 2) + " x", "a: test case 2, record 334, word 2: expected a word, found end of input\n"},
+  };
+  for (const auto& p : proby) {
+    const wynik w = uruchom(p.we, {}, A_CIASNY);
+    EXPECT_EQ(w.wy, "1\n") << p.we.substr(0, 20);
+    EXPECT_EQ(w.bl, p.bl) << p.we.substr(0, 20);
+    EXPECT_EQ(w.status, 1);
+  }
+}
 }  // namespace

@@ -284,3 +284,41 @@ TEST(Model, MaleStale) {
   }
 }
 }  // namespace
+
+namespace {
+// Words of every length a word table treats apart: kept in its entry (up to
+// 15 bytes), kept beside it (16 on), put off and looked up in a batch (up to
+// 240 bytes, 24 in the build of small constants), looked up at once (past
+// that); some with commas, some equal but for their last byte. Enough
+// distinct ones that the table grows many times, and its runs of slots hold
+// equal tags in the build whose hash is a text's length. Test cases of
+// K = 1 to 3 follow each other, so that words kept, forgotten or given back
+// between them must not change a count.
+std::string dlugosci(losowe& los) {
+  static const unsigned dlugosci_[] = {1, 7, 14, 15, 16, 17, 18, 23, 24, 25, 31, 64, 239, 240, 241, 300};
+  std::vector<std::string> slownik(40 + los(3000));
+  for (auto& w : slownik) {
+    const unsigned n = los(4) ? dlugosci_[los(sizeof dlugosci_ / sizeof *dlugosci_)] : 1 + los(300);
+    for (unsigned k = 0; k < n; ++k) w += "ab,x\xff"[los(5) ? 0 : 1 + los(4)];
+    if (w.size() > 1) w.back() = char('a' + los(26));
+  }
+  const unsigned T = 1 + los(4);
+  std::string s = std::to_string(T);
+  for (unsigned c = 0; c < T; ++c) {
+    const unsigned K = 1 + los(3), N = los(2) ? los(20) : los(unsigned(2 * slownik.size()));
+    s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
+    for (unsigned i = 0; i < N * K; ++i) s += odstep(los) + slownik[los(unsigned(slownik.size()))];
+  }
+  return s;
+}
+
+TEST(Model, SlowaWszelkichDlugosci) {
+  for (unsigned z = 1; z <= 60; ++z) {
+    losowe los(z + 17000);
+    const std::string we = dlugosci(los), opis = "seed " + std::to_string(z);
+    zgodne_z_wzorem(we, A_BINARY, opis);
+    zgodne_z_wzorem(we, A_MALY, opis + ", small constants");
+    if (z % 4 == 0) zgodne_z_wzorem(we, A_SLABY, opis + ", hash by length");
+  }
+}
+}  // namespace

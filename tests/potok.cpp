@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -21,21 +22,40 @@ std::string linia(int fd) {
   return s;
 }
 
-TEST(Potok, OdpowiedzPrzedKolejnymPrzypadkiem) {
+// The program, started with pipes to its standard input and from its
+// standard output.
+struct rozmowa {
   int do_a[2], od_a[2];
-  ASSERT_EQ(pipe(do_a), 0);
-  ASSERT_EQ(pipe(od_a), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(do_a[0], 0);
-    dup2(od_a[1], 1);
-    close(do_a[1]);
-    close(od_a[0]);
-    execl(A_BINARY, "a", static_cast<char*>(nullptr));
-    _exit(127);
+  pid_t pid;
+  rozmowa() {
+    if (pipe(do_a) || pipe(od_a)) abort();
+    pid = fork();
+    if (pid == 0) {
+      dup2(do_a[0], 0);
+      dup2(od_a[1], 1);
+      close(do_a[1]);
+      close(od_a[0]);
+      execl(A_BINARY, "a", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(do_a[0]);
+    close(od_a[1]);
   }
-  close(do_a[0]);
-  close(od_a[1]);
+  // Resident memory now and at its peak, in KiB, as the kernel tells them.
+  void pamiec(long& teraz, long& szczyt) const {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    for (std::string w; f >> w;) {
+      if (w == "VmRSS:") f >> teraz;
+      if (w == "VmHWM:") f >> szczyt;
+    }
+  }
+};
+
+TEST(Potok, OdpowiedzPrzedKolejnymPrzypadkiem) {
+  rozmowa r;
+  auto& do_a = r.do_a;
+  auto& od_a = r.od_a;
+  const pid_t pid = r.pid;
   auto wyslij = [&](const std::string& s) { ASSERT_EQ(write(do_a[1], s.data(), s.size()), ssize_t(s.size())); };
   // The count of test cases and each case's last word arrive in pieces.
   wyslij("4\n2 2\na b\nb");
@@ -52,5 +72,44 @@ TEST(Potok, OdpowiedzPrzedKolejnymPrzypadkiem) {
   waitpid(pid, &st, 0);
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
   close(od_a[0]);
+}
+
+// A large test case leaves no high-water mark behind: while a one-record
+// test case after it waits for the next, the program holds little more
+// than at rest, whether the large one counted words alone (K = 1) or keys.
+TEST(Potok, PamiecOddanaPoDuzymPrzypadku) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory stays resident";
+#endif
+  rozmowa r;
+  auto wyslij = [&](const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+      const ssize_t n = write(r.do_a[1], s.data() + i, s.size() - i);
+      ASSERT_GT(n, 0);
+      i += size_t(n);
+    }
+  };
+  wyslij("5 1 1 a\n");
+  ASSERT_EQ(linia(r.od_a[0]), "1\n");
+  long spoczynek = 0, szczyt = 0;
+  r.pamiec(spoczynek, szczyt);
+  for (const int K : {1, 2}) {
+    const int N = 700000 / K;
+    std::string we = std::to_string(N) + " " + std::to_string(K) + "\n";
+    for (int i = 0; i < N * K; ++i) we += "s" + std::to_string(i * 7919L % 10000000 + 10000000) + "\n";
+    wyslij(we);
+    EXPECT_EQ(linia(r.od_a[0]), std::to_string(K == 1 ? N : 3 * N) + "\n");
+    wyslij("1 1 x\n");
+    ASSERT_EQ(linia(r.od_a[0]), "1\n");
+    long teraz = 0;
+    r.pamiec(teraz, szczyt);
+    EXPECT_GT(szczyt - spoczynek, 24 * 1024) << "K = " << K << ": the large test case was not large";
+    EXPECT_LT(teraz - spoczynek, 16 * 1024) << "K = " << K << ": held after it, KiB";
+  }
+  close(r.do_a[1]);
+  int st;
+  waitpid(r.pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  close(r.od_a[0]);
 }
 }  // namespace
