@@ -104,7 +104,10 @@ inline void* powieksz(void* t, size_t stare, size_t nowe) {
     munmap(cel, dlugosc(nowe));
     throw std::bad_alloc();
   }
-  if (nowe >= DUZA) madvise(n, dlugosc(nowe), MADV_HUGEPAGE);  // the moved pages keep their old advice
+  if (nowe >= DUZA) {
+    madvise(n, dlugosc(nowe), MADV_HUGEPAGE);  // the moved pages keep their old advice
+    madvise(n, do_strony(stare) < dlugosc(nowe) ? do_strony(stare) : dlugosc(nowe), 25);
+  }
   return n;
 }
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -103,7 +102,7 @@ class slownik {
   // together overlap in memory instead of each waiting for the one before.
   // p[0..n+16) must be readable, as after every token (ZA_TOKENEM), and
   // need stay so only until this returns: a word is copied as it is put off.
-  void odloz(const char* p, size_t n, uint32_t* nr) {
+  __attribute__((always_inline)) void odloz(const char* p, size_t n, uint32_t* nr) {
     if (n > DLUGI) {  // its hash outweighs a trip to memory: looked up now, after those before it
       zalatw();
       *nr = wpisz(p, n, skrot(p, n));
@@ -133,7 +132,6 @@ class slownik {
     c.nr = nr;
     const size_t j = dom(miejsce(c.h));
     pobierz(&sloty[j]);
-    pobierz(&sloty[j] + 7);  // a run that starts late in its line goes on in the next
     if (++czeka == KOLEJKA) zalatw();
   }
 
@@ -141,7 +139,7 @@ class slownik {
   // the one before fetched: from the slots fetched as the words were put
   // off, the entries of the words that may be known; from those entries,
   // the bytes of long words, kept apart; then each word is looked up in turn.
-  void zalatw() {
+  __attribute__((noinline)) void zalatw() {
     bool dlugi = false;
     for (unsigned i = 0; i < czeka; ++i) {
       czekajacy& c = kolejka[i];
@@ -235,7 +233,8 @@ class slownik {
   uint64_t* sloty = nullptr;
   size_t domow = 0, dlugosc = 0;  // homes; slots, the tail's included
   size_t prog = 0;                // the most words before the homes grow
-  std::vector<uint64_t> bieg;     // a run taken out while the table grows
+  static constexpr size_t BIEG = MALE ? 4 : 4096;
+  uint64_t bieg[BIEG];  // a run taken out while the table grows: longer ones are all but impossible
   wielomian skrot_;   // the hash of texts under this run's base
   uint64_t mieszaj;   // odd multiplier that spreads short words over the cache
   // Odd multipliers that spread hashes over the slots. Two, with a fold
@@ -342,7 +341,7 @@ class slownik {
       sloty = static_cast<uint64_t*>(powieksz(sloty, dlugosc * sizeof *sloty, nowa * sizeof *sloty));
       dlugosc = nowa;
     }
-    memmove(sloty + j + 1, sloty + j, (e - j) * sizeof *sloty);
+    for (; e > j; --e) sloty[e] = sloty[e - 1];  // a run is short
     sloty[j] = v;
   }
 
@@ -353,44 +352,64 @@ class slownik {
   // start, which is its first slot's new home, so runs are moved one at a
   // time from the last: each taken out, its slots emptied, and laid down
   // again, over slots empty already or its own.
-  void rosnij() {
+  __attribute__((noinline)) void rosnij() {
     if (domow >= (uint64_t(1) << 32)) {  // tags tell no more homes apart
       prog = SIZE_MAX;
       return;
     }
     const size_t domy = std::min<size_t>(domow + domow / 2, uint64_t(1) << 32);
-    // The longest run, taken out whole, and the new place of the last slot,
-    // which the new tail must pass: both known before anything changes.
-    size_t najdluzszy = 0, koniec = 0;
-    for (size_t j = 0, bieg_od = 0; j < dlugosc; ++j) {
-      if (!sloty[j]) {
-        bieg_od = j + 1;
-        continue;
-      }
-      najdluzszy = std::max(najdluzszy, j + 1 - bieg_od);
-      koniec = std::max(koniec, dom_w(sloty[j], domy)) + 1;
-    }
-    bieg.resize(najdluzszy);
+    // The new tail must pass the last run's new end.
+    size_t od = dlugosc - 1, koniec = 0;
+    while (od && !sloty[od - 1]) --od;
+    while (od && sloty[od - 1]) --od;
+    for (size_t j = od; sloty[j]; ++j) koniec = std::max(koniec, dom_w(sloty[j], domy)) + 1;
     const size_t nowa = std::max(domy + ogon(domy), koniec + 1);
     sloty = static_cast<uint64_t*>(powieksz(sloty, dlugosc * sizeof *sloty, nowa * sizeof *sloty));
     zapelnij(sloty, nowa * sizeof *sloty, dlugosc * sizeof *sloty);
     uint64_t* const t = sloty;  // a local: the stores below could alias the field
     for (size_t j = dlugosc; j-- > 0;) {
       if (!t[j]) continue;
-      size_t od = j;
-      while (od && t[od - 1]) --od;
-      const size_t m = j + 1 - od;
-      memcpy(bieg.data(), t + od, m * sizeof *t);
-      memset(t + od, 0, m * sizeof *t);
-      for (size_t i = 0, k = 0; i < m; ++i) {
-        k = std::max(k, dom_w(bieg[i], domy));
-        t[k++] = bieg[i];
-      }
-      j = od;
+      const size_t do_ = j + 1;
+      while (j && t[j - 1]) --j;
+      przenies(t, j, do_, domy);
     }
     domow = domy;
     dlugosc = nowa;
     prog = domow * 17 / 20;
+  }
+
+  // Moves the run t[od..do_) to its places among `domy` homes, each at or
+  // past its old one. Where its first slot's new home is past its end, as
+  // for all runs but those near the table's start, it moves slot by slot.
+  // Otherwise it is taken out whole, where it fits `bieg`; a longer run,
+  // which only a hash that piles words up makes, is laid down from its
+  // last slot, each slot's place found again from the run's start: no
+  // slot below it has moved yet.
+  void przenies(uint64_t* t, size_t od, size_t do_, size_t domy) {
+    const size_t m = do_ - od;
+    const uint64_t* z = t + od;  // where the run is read from
+    if (dom_w(t[od], domy) < do_) {
+      if (m > BIEG) return przenies_dlugi(t, od, m, domy);
+      memcpy(bieg, z, m * sizeof *t);
+      memset(t + od, 0, m * sizeof *t);
+      z = bieg;
+    }
+    for (size_t i = 0, k = 0; i < m; ++i) {
+      const uint64_t v = z[i];
+      if (z != bieg) t[od + i] = 0;  // read, and below every new place
+      k = std::max(k, dom_w(v, domy));
+      t[k++] = v;
+    }
+  }
+
+  void przenies_dlugi(uint64_t* t, size_t od, size_t m, size_t domy) {
+    for (size_t i = m; i-- > 0;) {
+      size_t k = 0;
+      for (size_t l = 0; l <= i; ++l) k = std::max(k, dom_w(t[od + l], domy)) + 1;  // slot i's new place + 1
+      const uint64_t v = t[od + i];
+      t[od + i] = 0;
+      t[k - 1] = v;
+    }
   }
 
   // The number of the word p[0..n), whose hash is h; a new number if it is
