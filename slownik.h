@@ -214,7 +214,7 @@ class slownik {
   char* tekst_ = nullptr;  // the bytes and comma of every word too long for its entry, back to back
   size_t zajete = 0, pojemnosc = 0;
   // Linear probing with the slots of a run in the order of their homes,
-  // at most 0.85 full. A slot is the top 32 bits of the spread hash (its
+  // at most 3/4 full. A slot is the top 32 bits of the spread hash (its
   // tag), above the word's number + 1; 0 is an empty slot. The tag picks
   // its home among `domow` by multiply-shift, which keeps homes in the
   // order of tags for any number of homes, and slots are kept in the order
@@ -224,9 +224,10 @@ class slownik {
   //  - runs do not wrap: a tail past the last home takes the runs that
   //    spill, and its last slot always stays empty, ending every probe;
   //  - a growth moves each slot to a place at or past its old one, reading
-  //    no entry, so the table grows where it is, by half, and never holds
-  //    two copies of itself: a word's slot costs 8 bytes over a load of
-  //    0.57 to 0.85.
+  //    no entry, so the table grows where it is and never holds two copies
+  //    of itself: a word's slot costs 8 bytes over a load of 3/8 to 3/4.
+  //    Growing by half, up to 0.85 full, took 11 bytes a word off the peak
+  //    just past a growth, but known words took a fifth longer on `tokens`.
   // Up to 2^32 homes, as many as tags tell apart, and past that the table
   // would be larger than its words' entries could ever be on any machine:
   // then only the tail grows.
@@ -326,7 +327,7 @@ class slownik {
     sloty = static_cast<uint64_t*>(tablica((domy + ogon(domy)) * sizeof *sloty));
     domow = domy;
     dlugosc = domy + ogon(domy);
-    prog = domow * 17 / 20;
+    prog = domow * 3 / 4;
     return stare;
   }
 
@@ -345,7 +346,7 @@ class slownik {
     sloty[j] = v;
   }
 
-  // Half as many homes again, holding the slots there are, in place. Slot
+  // Twice the homes, holding the slots there are, in place. Slot
   // i of old home h sits at max(h, the slot before + 1), and so it does
   // after, at its new home h' ≥ h: by induction its new place is at or
   // past its old one. A run's new places stay below the next run's new
@@ -357,7 +358,7 @@ class slownik {
       prog = SIZE_MAX;
       return;
     }
-    const size_t domy = std::min<size_t>(domow + domow / 2, uint64_t(1) << 32);
+    const size_t domy = std::min<size_t>(2 * domow, uint64_t(1) << 32);
     // The new tail must pass the last run's new end.
     size_t od = dlugosc - 1, koniec = 0;
     while (od && !sloty[od - 1]) --od;
@@ -375,7 +376,7 @@ class slownik {
     }
     domow = domy;
     dlugosc = nowa;
-    prog = domow * 17 / 20;
+    prog = domow * 3 / 4;
   }
 
   // Moves the run t[od..do_) to its places among `domy` homes, each at or

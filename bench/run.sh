@@ -8,7 +8,8 @@
 # it first says where the table came from: the commit, the machine, the
 # compiler and the date, as the README shows it.
 # Usage: bench/run.sh [--markdown] [--vs REV] [RUNS] [WORKLOAD[:RECORDS]...]
-# RECORDS sets the size of wide, as in bench/skala.sh.
+# RECORDS sets the size of wide, as in bench/skala.sh, and what gen takes
+# for the others (lengths:17-17: words of 17 bytes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 VS= OPIS=
@@ -23,7 +24,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target a baseline podloga gen mierz >/dev/null
 RUNS=${1:-3}
 shift || true
-WORKLOADS=("${@:-wide repeats many long commas skewed csv run pieces few tokens pairs}")
+WORKLOADS=("${@:-wide repeats many long commas skewed csv run pieces few tokens lengths pairs}")
 WORKLOADS=(${WORKLOADS[*]})
 MNOGO=100000  # keys from which bytes per key says something of the key set
 DIR=$(mktemp -d)

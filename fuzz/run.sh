@@ -57,9 +57,16 @@ zwarte.h|podwoj();|the packed table grows
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
 czytnik.h|memmove(buf, buf + pocz, kon - pocz);|a token spans two reads
 powtorki.h|if (jest) memcpy(slowa, e.slowa|a record is found by its bytes
-slownik.h|&& maska < UINT32_MAX) rozszerz();|the word table grows
-slownik.h|oddaj(nowe_sloty(poj)|the word table shrinks for a smaller test case
-slownik.h|*nr = wpisz(p, n, skrot(p, n));|a long word is looked up with words put off before it
+slownik.h|if (ile_ > prog) rosnij();|the word table grows
+slownik.h|memcpy(bieg, z, m * sizeof *t);|a run near the word table's start moves through the buffer
+slownik.h|return przenies_dlugi(t, od, m, domy);|a run longer than the buffer moves from its last slot
+slownik.h|const size_t nowa = dlugosc + ogon(domow);|a run reaches the word table's last slot: the tail grows
+slownik.h|oddaj(nowe_sloty(domy)|the word table shrinks for a smaller test case
+slownik.h|*c.nr = wpisz(dlugie + c.a, c.n, c.h);|a long word is looked up with its batch
+slownik.h|if (m == c.n + 1) pobierz(tekst_ + od);|a long word's bytes are fetched for its batch
+slownik.h|*nr = wpisz(p, n, skrot(p, n));|a word too long to put off is looked up after those before it
 przebieg.h|spotkane[numery[b]] = true;|K = 1 meets a word kept from a test case before
+przebieg.h|throw p.usterka;|a fault in a batch is reported after the records before it
+przebieg.h|if (urwana) throw usterka;|the same for K = 1
 LINIE
 ((brak == 0)) || { echo "fuzzing did not reach every path above" >&2; exit 1; }
