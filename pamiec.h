@@ -39,16 +39,24 @@ inline size_t do_strony(size_t bajty) { return (bajty + STRONA - 1) & ~(STRONA -
 inline size_t do_kartki(size_t bajty) { return (bajty + KARTKA - 1) & ~(KARTKA - 1); }
 inline size_t dlugosc(size_t bajty) { return bajty < DUZA ? bajty : do_strony(bajty); }
 
-// An address range of dlugosc(bajty), aligned for huge pages from DUZA up.
+// An address range of dlugosc(bajty), aligned for huge pages from DUZA up;
+// nullptr where the kernel has none.
 inline char* zarezerwuj(size_t bajty, int ochrona) {
   size_t dl = dlugosc(bajty), zapas = bajty < DUZA ? 0 : STRONA;
   char* p = static_cast<char*>(mmap(nullptr, dl + zapas, ochrona, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  if (p == MAP_FAILED) return nullptr;
   if (!zapas) return p;
   char* a = reinterpret_cast<char*>(do_strony(reinterpret_cast<uintptr_t>(p)));
   if (a > p) munmap(p, size_t(a - p));
   munmap(a + dl, size_t(p + zapas - a));
   if (bajty >= DUZA) madvise(a, dl, MADV_HUGEPAGE);
+  return a;
+}
+
+// A range to read and write, or bad_alloc.
+inline char* zarezerwowane(size_t bajty) {
+  char* a = zarezerwuj(bajty, PROT_READ | PROT_WRITE);
+  if (!a) throw std::bad_alloc();
   return a;
 }
 
@@ -65,9 +73,7 @@ inline void zapelnij(void* t, size_t bajty, size_t od) {
 
 // Zero-filled memory whose pages cost nothing until written; give it back
 // with oddaj.
-inline void* rezerwa(size_t bajty) {
-  return bajty < SREDNIA ? zerowe(bajty, 1) : zarezerwuj(bajty, PROT_READ | PROT_WRITE);
-}
+inline void* rezerwa(size_t bajty) { return bajty < SREDNIA ? zerowe(bajty, 1) : zarezerwowane(bajty); }
 
 // The same for a table written all over, its pages filled in at once.
 inline void* tablica(size_t bajty) {
@@ -78,7 +84,9 @@ inline void* tablica(size_t bajty) {
 
 // The table t grown from `stare` to `nowe` bytes, contents kept, the rest
 // zero. The new pages are only reserved: they cost memory once touched.
-inline void* powieksz(void* t, size_t stare, size_t nowe) {
+// Kept out of line, as growths are rare: the program must stay small
+// enough to load under the smallest address-space limits.
+__attribute__((noinline)) inline void* powieksz(void* t, size_t stare, size_t nowe) {
   if (nowe < SREDNIA) {
     char* n = static_cast<char*>(realloc(t, nowe));
     if (!n) throw std::bad_alloc();
@@ -86,7 +94,7 @@ inline void* powieksz(void* t, size_t stare, size_t nowe) {
     return n;
   }
   if (stare < SREDNIA) {
-    void* n = zarezerwuj(nowe, PROT_READ | PROT_WRITE);
+    void* n = zarezerwowane(nowe);
     memcpy(n, t, stare);
     free(t);
     return n;
@@ -94,13 +102,19 @@ inline void* powieksz(void* t, size_t stare, size_t nowe) {
   // The same pages hold it: nothing moves. The bytes past `stare` were
   // never written, a table only growing, so they read as zero.
   if (dlugosc(nowe) == dlugosc(stare)) return t;
-  char* cel = zarezerwuj(nowe, PROT_NONE);
-  void* n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE | MREMAP_FIXED, cel);
-  if (n == MAP_FAILED) {
-    munmap(cel, dlugosc(nowe));
-    throw std::bad_alloc();
-  }
-  if (nowe >= DUZA) madvise(n, dlugosc(nowe), MADV_HUGEPAGE);  // the moved pages keep their old advice
+  // In place, where the addresses past it are free. Else moved: to a huge
+  // page boundary, into a range of its own, where an address-space limit
+  // allows the old and the new table at once, as such a move takes; failing
+  // that, wherever the kernel puts it, which counts the growth alone.
+  void* n = mremap(t, dlugosc(stare), dlugosc(nowe), 0);
+  if (n == MAP_FAILED && nowe >= DUZA)
+    if (char* cel = zarezerwuj(nowe, PROT_NONE)) {
+      n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE | MREMAP_FIXED, cel);
+      if (n == MAP_FAILED) munmap(cel, dlugosc(nowe));
+    }
+  if (n == MAP_FAILED) n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE);
+  if (n == MAP_FAILED) throw std::bad_alloc();
+  if (nowe >= DUZA) madvise(n, dlugosc(nowe), MADV_HUGEPAGE);  // moved pages keep their old advice
   return n;
 }
 
