@@ -118,6 +118,13 @@ __attribute__((noinline)) inline void* powieksz(void* t, size_t stare, size_t no
   return n;
 }
 
+// The same for a table written all over: its new pages filled in at once.
+__attribute__((noinline)) inline void* dopelnij(void* t, size_t stare, size_t nowe) {
+  void* n = powieksz(t, stare, nowe);
+  zapelnij(n, nowe, stare);
+  return n;
+}
+
 // Gives back the pages of a table from byte `od` on; they read as zero after.
 inline void oddaj_od(void* t, size_t bajty, size_t od) {
   od = do_kartki(od);
