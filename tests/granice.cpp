@@ -132,6 +132,27 @@ TEST(Granice, KazdyLimitPamieci) {
   }
 }
 
+// Under an address-space limit a quarter over what it holds at its peak,
+// a test case of about ten million keys is counted: its tables take
+// address space as they fill, and a growth that moves one counts only what
+// it adds.
+TEST(Granice, LimitAdresowPonadSzczyt) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "1 10000 10";
+  losowe los(13);
+  for (int i = 0; i < 100000; ++i) we += " w" + std::to_string(los(50000));
+  const wynik pelny = uruchom(we);
+  ASSERT_EQ(pelny.status, 0) << pelny.bl;
+  ASSERT_GT(std::stol(pelny.wy), 9000000);
+  const rlim_t granica = rlim_t(pelny.szczyt_kb) * 1024 * 5 / 4;
+  const wynik w = uruchom(we, [granica] {
+    rlimit r{granica, granica};
+    setrlimit(RLIMIT_AS, &r);
+  });
+  EXPECT_EQ(w.wy, pelny.wy) << pelny.szczyt_kb << " KiB at the peak; " << w.bl;
+  EXPECT_EQ(w.status, 0);
+}
+
 // A file of the kernel's as a run is shown it: its path and its text.
 struct plik { std::string sciezka, tekst; };
 
