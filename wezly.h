@@ -35,7 +35,7 @@ class wezly {
   // past it are the next nodes', not written yet.
   struct czesc {
     unsigned char* t = nullptr;  // the part's nodes, with pages filled in a step ahead of them
-    size_t miejsce = 0;          // bytes of t
+    size_t pojemnosc = 0;        // bytes of t
     unsigned bs = 0, B = 0;      // bits of the word, and bytes of the whole node
     uint64_t maska = 0;          // the low 8B bits
   };
@@ -74,8 +74,8 @@ class wezly {
       if (s && cz[s - 1].bs > bity) bity = cz[s - 1].bs;
       // The part before is full, in fewer bytes than its pages: the pages
       // past its last node go back, the huge page they share too.
-      if (s) oddaj_od(cz[s - 1].t, cz[s - 1].miejsce, (size_t(1) << (s - 1)) * cz[s - 1].B + ZAPAS);
-      if (cz[s].t) memset(cz[s].t, 0, cz[s].miejsce);  // a small part, written in an earlier test case
+      if (s) oddaj_od(cz[s - 1].t, cz[s - 1].pojemnosc, (size_t(1) << (s - 1)) * cz[s - 1].B + ZAPAS);
+      if (cz[s].t) memset(cz[s].t, 0, cz[s].pojemnosc);  // a small part, written in an earlier test case
     } else if (slowo < za_szerokie) {
       bity = cz[s].bs;  // room alone: the widths stay
     }
@@ -83,9 +83,9 @@ class wezly {
     const size_t wszystkie = size_t(1) << s, ile = n - wszystkie;
     const unsigned bs = bity < 32 ? bity : 32, B_ = (s + 1 + bs + 7) / 8;
     const size_t bajty = std::min(wszystkie, ile + std::max(wszystkie / 16, KROK)) * B_ + ZAPAS;
-    if (bajty > c.miejsce) {
-      c.t = static_cast<unsigned char*>(c.t ? dopelnij(c.t, c.miejsce, bajty) : tablica(bajty));
-      c.miejsce = bajty;
+    if (bajty > c.pojemnosc) {
+      c.t = static_cast<unsigned char*>(c.t ? dopelnij(c.t, c.pojemnosc, bajty) : tablica(bajty));
+      c.pojemnosc = bajty;
     }
     // Each node moves to its wider place from the last down: its new place
     // starts at or past its old one, and past every node still to move.
@@ -101,14 +101,14 @@ class wezly {
     p = c.t + ile * B_;
     B = B_;
     za_szerokie = uint64_t(1) << bs;
-    granica = std::min(wszystkie + std::min(wszystkie, (c.miejsce - ZAPAS) / B_), NAJWIECEJ_KLUCZY + 1);
+    granica = std::min(wszystkie + std::min(wszystkie, (c.pojemnosc - ZAPAS) / B_), NAJWIECEJ_KLUCZY + 1);
   }
 
  public:
   wezly() = default;
   ~wezly() {
     for (unsigned i = 0; i < CZESCI; ++i)
-      if (cz[i].t) oddaj(cz[i].t, cz[i].miejsce);
+      if (cz[i].t) oddaj(cz[i].t, cz[i].pojemnosc);
   }
   wezly(const wezly&) = delete;
   wezly& operator=(const wezly&) = delete;
@@ -137,7 +137,7 @@ class wezly {
   // Forgets every key, and gives back the room that a large test case took.
   void wyczysc() {
     for (unsigned i = ZOSTAJA; i < CZESCI && cz[i].t; ++i) {
-      oddaj(cz[i].t, cz[i].miejsce);
+      oddaj(cz[i].t, cz[i].pojemnosc);
       cz[i] = czesc();
     }
     n = granica = 1;
