@@ -259,8 +259,7 @@ class indeks {
   // once; rozmiar follows t at every step, so a growth that fails part way
   // still gives back the whole table.
   void powieksz_do(size_t nowe) {
-    t = static_cast<unsigned char*>(powieksz(t, rozmiar, nowe));
-    zapelnij(t, nowe, rozmiar);
+    t = static_cast<unsigned char*>(dopelnij(t, rozmiar, nowe));
     rozmiar = nowe;
   }
 

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 #include "odmiany.h"
 
 // Fetches the cache line at p ahead of its use; every table fetches ahead
@@ -33,21 +35,22 @@ inline void* zerowe(size_t n, size_t rozmiar) {
 // every one of these paths.)
 constexpr size_t SREDNIA = MALE ? 4096 : size_t(256) << 10, DUZA = MALE ? 8192 : size_t(4) << 20,
                  STRONA = MALE ? 16384 : size_t(2) << 20;
-constexpr size_t KARTKA = 4096;
+constexpr size_t KARTKA = 4096;  // the page the kernel maps, fills and gives back
 // The most a table keeps of its room from one test case to the next, so
 // that a large test case leaves no high-water mark behind for the small
 // ones after it; the one after a large one grows its tables again.
-constexpr size_t TRZYMANA = DUZA;  // the page the kernel maps, fills and gives back
+constexpr size_t TRZYMANA = DUZA;
 
 inline size_t do_strony(size_t bajty) { return (bajty + STRONA - 1) & ~(STRONA - 1); }
 inline size_t do_kartki(size_t bajty) { return (bajty + KARTKA - 1) & ~(KARTKA - 1); }
 inline size_t dlugosc(size_t bajty) { return bajty < DUZA ? bajty : do_strony(bajty); }
 
-// An address range of dlugosc(bajty), aligned for huge pages from DUZA up.
+// An address range of dlugosc(bajty), aligned for huge pages from DUZA up;
+// nullptr where the kernel has none.
 inline char* zarezerwuj(size_t bajty, int ochrona) {
   size_t dl = dlugosc(bajty), zapas = bajty < DUZA ? 0 : STRONA;
   char* p = static_cast<char*>(mmap(nullptr, dl + zapas, ochrona, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  if (p == MAP_FAILED) return nullptr;
   if (!zapas) return p;
   char* a = reinterpret_cast<char*>(do_strony(reinterpret_cast<uintptr_t>(p)));
   if (a > p) munmap(p, size_t(a - p));
@@ -56,25 +59,134 @@ inline char* zarezerwuj(size_t bajty, int ochrona) {
   return a;
 }
 
+// A range to read and write, or bad_alloc.
+inline char* zarezerwowane(size_t bajty) {
+  char* a = zarezerwuj(bajty, PROT_READ | PROT_WRITE);
+  if (!a) throw std::bad_alloc();
+  return a;
+}
+
+// The text of a small file of the kernel's, cut to fit b; empty where it
+// cannot be read.
+inline const char* wczytaj(const char* sciezka, char* b, size_t n) {
+  const int fd = open(sciezka, O_RDONLY | O_CLOEXEC);
+  const ssize_t r = fd < 0 ? -1 : read(fd, b, n - 1);
+  if (fd >= 0) close(fd);
+  b[r > 0 ? r : 0] = 0;
+  return b;
+}
+
+// The number after `nazwa` at the start of a line of t, as in /proc/meminfo
+// ("MemAvailable:   812 kB") or memory.stat ("file 4096"); with nazwa
+// empty, the number t starts with. SIZE_MAX where there is none, as for a
+// cgroup's limit of "max".
+__attribute__((noinline)) inline size_t pole(const char* t, const char* nazwa) {
+  const size_t d = strlen(nazwa);
+  for (const char* p = t; p; p = strchr(p, '\n'), p = p ? p + 1 : p) {
+    if (strncmp(p, nazwa, d)) continue;
+    p += d;
+    while (*p == ' ') ++p;
+    if (*p < '0' || *p > '9') return SIZE_MAX;
+    size_t v = 0;
+    while (*p >= '0' && *p <= '9') v = 10 * v + size_t(*p++ - '0');
+    return v;
+  }
+  return SIZE_MAX;
+}
+
+// Where a cgroup hierarchy keeps its memory limit: the line of
+// /proc/self/cgroup that names the process's cgroup, the folder it is
+// mounted on, and the files of the limit, of the memory used, and of the
+// file cache within that, which the kernel takes back before it runs out.
+struct hierarchia { const char *wiersz, *katalog, *limit, *uzyta, *podreczna; };
+constexpr hierarchia HIERARCHIE[] = {
+    {"0::", "/sys/fs/cgroup", "memory.max", "memory.current", "file "},
+    {":memory:", "/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes", "total_cache "},
+};
+
+// The least room left under the memory limits of cgroup `sciezka` (dl
+// bytes) and of every cgroup above it in hierarchy h; SIZE_MAX where none
+// is limited or none can be read.
+inline size_t w_grupie(const hierarchia& h, const char* sciezka, size_t dl) {
+  char p[4096], t[8192];
+  const size_t d = strlen(h.katalog);
+  if (d + dl + 32 > sizeof p) return SIZE_MAX;
+  memcpy(p, h.katalog, d);
+  memcpy(p + d, sciezka, dl);
+  size_t n = d + dl, wolne = SIZE_MAX;
+  for (;;) {
+    while (n > d && p[n - 1] == '/') --n;
+    auto plik = [&](const char* nazwa) {
+      p[n] = '/';
+      strcpy(p + n + 1, nazwa);
+      return wczytaj(p, t, sizeof t);
+    };
+    const size_t limit = pole(plik(h.limit), "");
+    const size_t uzyta = limit == SIZE_MAX ? SIZE_MAX : pole(plik(h.uzyta), "");
+    if (uzyta != SIZE_MAX) {
+      const size_t podreczna = pole(plik("memory.stat"), h.podreczna);
+      const size_t w = (limit > uzyta ? limit - uzyta : 0) + (podreczna < uzyta ? podreczna : uzyta);
+      if (w < wolne) wolne = w;
+    }
+    if (n == d) return wolne;
+    while (n > d && p[n - 1] != '/') --n;
+  }
+}
+
+// Bytes of memory the process can still be given: what /proc/meminfo says
+// is available, and no more than its cgroups have left, free swap counted
+// with each. SIZE_MAX where no figure can be read.
+__attribute__((noinline, cold)) inline size_t dostepna() {
+  char t[8192];
+  const char* m = wczytaj("/proc/meminfo", t, sizeof t);
+  const size_t kb = pole(m, "MemAvailable:"), wymiany = pole(m, "SwapFree:");
+  const size_t wymiana = wymiany == SIZE_MAX ? 0 : 1024 * wymiany;
+  size_t wolne = kb == SIZE_MAX ? SIZE_MAX : 1024 * kb + wymiana;
+  wczytaj("/proc/self/cgroup", t, sizeof t);
+  for (char *w = t, *k; (k = strchr(w, '\n')); w = k + 1) {
+    *k = 0;
+    for (const hierarchia& h : HIERARCHIE) {
+      const char* g = strstr(w, h.wiersz);
+      if (!g || (h.wiersz[0] == '0' && g != w)) continue;  // "0::" opens its line
+      g += strlen(h.wiersz);
+      const size_t z = w_grupie(h, g, strlen(g));
+      if (z != SIZE_MAX && z + wymiana < wolne) wolne = z + wymiana;
+    }
+  }
+  return wolne;
+}
+
+// Whether the system has `bajty` more bytes to fill in. Linux grants
+// address space and kills the process on the page it cannot give, with no
+// word to the user; a table filled in is asked for here first, so that the
+// test case ends as out of memory instead. Only large fills read the
+// figures, and a fill counts only the pages it touches now: the check
+// stops only a run that the kernel was about to kill.
+inline bool starczy(size_t bajty) { return bajty < DUZA || bajty <= dostepna(); }
+
+// The bytes of a table of `bajty` that zapelnij fills in from byte `od` on.
+inline size_t do_zapelnienia(size_t bajty, size_t od) {
+  if (bajty < SREDNIA) return 0;
+  // madvise takes only a page-aligned start: a table under DUZA ends mid-page.
+  od = od < SREDNIA ? 0 : do_kartki(dlugosc(od));
+  return od < dlugosc(bajty) ? dlugosc(bajty) - od : 0;
+}
+
 // Has the kernel fill in a table's pages from byte `od` on, in one call
 // rather than one page fault at a time. Small tables are filled already.
 inline void zapelnij(void* t, size_t bajty, size_t od) {
-  if (bajty < SREDNIA) return;
-  // madvise takes only a page-aligned start: a table under DUZA ends mid-page.
-  od = od < SREDNIA ? 0 : do_kartki(dlugosc(od));
-  if (od >= dlugosc(bajty)) return;
   // An old kernel refuses: the pages then fault in one by one.
-  madvise(static_cast<char*>(t) + od, dlugosc(bajty) - od, MADV_POPULATE_WRITE);
+  if (const size_t n = do_zapelnienia(bajty, od))
+    madvise(static_cast<char*>(t) + dlugosc(bajty) - n, n, MADV_POPULATE_WRITE);
 }
 
 // Zero-filled memory whose pages cost nothing until written; give it back
 // with oddaj.
-inline void* rezerwa(size_t bajty) {
-  return bajty < SREDNIA ? zerowe(bajty, 1) : zarezerwuj(bajty, PROT_READ | PROT_WRITE);
-}
+inline void* rezerwa(size_t bajty) { return bajty < SREDNIA ? zerowe(bajty, 1) : zarezerwowane(bajty); }
 
 // The same for a table written all over, its pages filled in at once.
 inline void* tablica(size_t bajty) {
+  if (!starczy(do_zapelnienia(bajty, 0))) throw std::bad_alloc();
   void* a = rezerwa(bajty);
   zapelnij(a, bajty, 0);
   return a;
@@ -82,7 +194,9 @@ inline void* tablica(size_t bajty) {
 
 // The table t grown from `stare` to `nowe` bytes, contents kept, the rest
 // zero. The new pages are only reserved: they cost memory once touched.
-inline void* powieksz(void* t, size_t stare, size_t nowe) {
+// Kept out of line, as growths are rare: the program must stay small
+// enough to load under the smallest address-space limits.
+__attribute__((noinline)) inline void* powieksz(void* t, size_t stare, size_t nowe) {
   if (nowe < SREDNIA) {
     char* n = static_cast<char*>(realloc(t, nowe));
     if (!n) throw std::bad_alloc();
@@ -90,7 +204,7 @@ inline void* powieksz(void* t, size_t stare, size_t nowe) {
     return n;
   }
   if (stare < SREDNIA) {
-    void* n = zarezerwuj(nowe, PROT_READ | PROT_WRITE);
+    void* n = zarezerwowane(nowe);
     memcpy(n, t, stare);
     free(t);
     return n;
@@ -98,16 +212,36 @@ inline void* powieksz(void* t, size_t stare, size_t nowe) {
   // The same pages hold it: nothing moves. The bytes past `stare` were
   // never written, a table only growing, so they read as zero.
   if (dlugosc(nowe) == dlugosc(stare)) return t;
-  char* cel = zarezerwuj(nowe, PROT_NONE);
-  void* n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE | MREMAP_FIXED, cel);
-  if (n == MAP_FAILED) {
-    munmap(cel, dlugosc(nowe));
-    throw std::bad_alloc();
-  }
+  // In place, where the addresses past it are free. Else moved: to a huge
+  // page boundary, into a range of its own, where an address-space limit
+  // allows the old and the new table at once, as such a move takes; failing
+  // that, wherever the kernel puts it, which counts the growth alone.
+  void* n = mremap(t, dlugosc(stare), dlugosc(nowe), 0);
+  if (n == MAP_FAILED && nowe >= DUZA)
+    if (char* cel = zarezerwuj(nowe, PROT_NONE)) {
+      n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE | MREMAP_FIXED, cel);
+      if (n == MAP_FAILED) munmap(cel, dlugosc(nowe));
+    }
+  if (n == MAP_FAILED) n = mremap(t, dlugosc(stare), dlugosc(nowe), MREMAP_MAYMOVE);
+  if (n == MAP_FAILED) throw std::bad_alloc();
   if (nowe >= DUZA) {
-    madvise(n, dlugosc(nowe), MADV_HUGEPAGE);  // the moved pages keep their old advice
-    madvise(n, do_strony(stare) < dlugosc(nowe) ? do_strony(stare) : dlugosc(nowe), 25);
+    madvise(n, dlugosc(nowe), MADV_HUGEPAGE);  // moved pages keep their old advice
+    // The pages it had while small are small pages, each a miss of the
+    // TLB for a random probe: they are made huge too, where the kernel can
+    // (MADV_COLLAPSE, Linux 6.1). A table grows once full, so the huge
+    // pages below `stare` are written already: it takes no memory.
+    if (const size_t cale = stare & ~(STRONA - 1)) madvise(n, cale, 25);
   }
+  return n;
+}
+
+// The same for a table written all over: its new pages filled in at once,
+// where the system has them. The old pages move, so they are not asked for
+// again.
+__attribute__((noinline)) inline void* dopelnij(void* t, size_t stare, size_t nowe) {
+  if (!starczy(do_zapelnienia(nowe, stare))) throw std::bad_alloc();
+  void* n = powieksz(t, stare, nowe);
+  zapelnij(n, nowe, stare);
   return n;
 }
 

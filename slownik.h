@@ -365,8 +365,7 @@ class slownik {
     while (od && sloty[od - 1]) --od;
     for (size_t j = od; sloty[j]; ++j) koniec = std::max(koniec, dom_w(sloty[j], domy)) + 1;
     const size_t nowa = std::max(domy + ogon(domy), koniec + 1);
-    sloty = static_cast<uint64_t*>(powieksz(sloty, dlugosc * sizeof *sloty, nowa * sizeof *sloty));
-    zapelnij(sloty, nowa * sizeof *sloty, dlugosc * sizeof *sloty);
+    sloty = static_cast<uint64_t*>(dopelnij(sloty, dlugosc * sizeof *sloty, nowa * sizeof *sloty));
     uint64_t* const t = sloty;  // a local: the stores below could alias the field
     for (size_t j = dlugosc; j-- > 0;) {
       if (!t[j]) continue;
@@ -425,7 +424,12 @@ class slownik {
       if (v >> 32 == znak && rowne(lista[uint32_t(v) - 1], p, n)) return uint32_t(v) - 1;
     if (ile_ == UINT32_MAX) throw std::length_error("more than 4294967295 distinct words");
     if (ile_ == miejsc) {
-      const size_t nowe = miejsc ? 2 * miejsc : 64;
+      // An eighth more each time: the pages are moved, not copied, and the
+      // address space reserved stays close to what the entries take, for
+      // a run under an address-space limit. They are written in order, so
+      // the system is asked for them as they are reserved.
+      const size_t nowe = miejsc + std::max<size_t>(miejsc / 8, 64);
+      if (!starczy((nowe - miejsc) * sizeof(slowo))) throw std::bad_alloc();
       lista = static_cast<slowo*>(lista ? powieksz(lista, miejsc * sizeof(slowo), nowe * sizeof(slowo))
                                         : rezerwa(nowe * sizeof(slowo)));
       miejsc = nowe;

@@ -50,8 +50,9 @@ indeks.h|przebuduj(n);|the index grows, its numbers widening as they need
 indeks.h|++n.s;  // every segment splits|its segments split
 indeks.h|o *= 2;|a run fills a segment's tail
 indeks.h|do dluzsze_ogony(n_, (seg + 1)|a split's run outgrows the new tails mid-growth
-wezly.h|memcpy(c.t + i * c.B, &v, c.B);|key nodes widen in place
-wezly.h|memset(cz[s].t, 0, bajty(s));|a small part is reused
+wezly.h|memcpy(c.t + i * B_, &v, B_);|key nodes widen in place
+wezly.h|dopelnij(c.t, c.pojemnosc, bajty)|a node part's room grows
+wezly.h|memset(cz[s].t, 0, cz[s].pojemnosc);|a small part is reused
 zwarte.h|f(s, m);|packed keys move to the full set
 zwarte.h|podwoj();|the packed table grows
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch

@@ -3,13 +3,17 @@
 // crafted to collide in a hash table.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../zbior.h"
 #include "uruchom.h"
@@ -125,6 +129,102 @@ TEST(Granice, KazdyLimitPamieci) {
     EXPECT_GT(calych, 0) << p.we.substr(0, 40);
     if (&p != &proby[2]) EXPECT_GT(przed, 0) << p.we.substr(0, 40);  // setting up, or reading T
     else EXPECT_GT(w_przypadku, 0);
+  }
+}
+
+// Under an address-space limit a quarter over what it holds at its peak,
+// a test case of about ten million keys is counted: its tables take
+// address space as they fill, and a growth that moves one counts only what
+// it adds.
+TEST(Granice, LimitAdresowPonadSzczyt) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "1 10000 10";
+  losowe los(13);
+  for (int i = 0; i < 100000; ++i) we += " w" + std::to_string(los(50000));
+  const wynik pelny = uruchom(we);
+  ASSERT_EQ(pelny.status, 0) << pelny.bl;
+  ASSERT_GT(std::stol(pelny.wy), 9000000);
+  const rlim_t granica = rlim_t(pelny.szczyt_kb) * 1024 * 5 / 4;
+  const wynik w = uruchom(we, [granica] {
+    rlimit r{granica, granica};
+    setrlimit(RLIMIT_AS, &r);
+  });
+  EXPECT_EQ(w.wy, pelny.wy) << pelny.szczyt_kb << " KiB at the peak; " << w.bl;
+  EXPECT_EQ(w.status, 0);
+}
+
+// A file of the kernel's as a run is shown it: its path and its text.
+struct plik { std::string sciezka, tekst; };
+
+// In the child, before exec: a mount namespace of its own, where /proc and
+// /sys/fs/cgroup hold `pliki` and nothing else. Exits 125 where it cannot
+// be made.
+void pokaz(const std::vector<plik>& pliki) {
+  if (unshare(CLONE_NEWNS) || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+      mount("a", "/proc", "tmpfs", 0, nullptr) || mount("a", "/sys/fs/cgroup", "tmpfs", 0, nullptr))
+    _exit(125);
+  for (const plik& p : pliki) {
+    for (size_t i = p.sciezka.find('/', 1); i != std::string::npos; i = p.sciezka.find('/', i + 1))
+      mkdir(p.sciezka.substr(0, i).c_str(), 0755);
+    const int fd = open(p.sciezka.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, p.tekst.data(), p.tekst.size()) != ssize_t(p.tekst.size())) _exit(125);
+    close(fd);
+  }
+}
+
+// Where the system says it has less memory left than a test case takes, in
+// /proc/meminfo or in the memory limits of the process's cgroups, v2 or
+// v1, that test case ends out of memory, in one line, the lines before it
+// kept. Where the figures leave room, or cannot be read, it is counted.
+// Each run is shown the figures of a small machine or a full container in
+// a mount namespace of its own, which takes root.
+TEST(Granice, PamiecDostepna) {
+  if (POD_SANITIZEREM) GTEST_SKIP() << "the sanitizer reads /proc itself";
+  if (uruchom("1 1 1 a", [] { pokaz({}); }).status == 125)
+    GTEST_SKIP() << "cannot mount in a namespace of its own: that takes root";
+  std::string we = "2 1 2 a b 2000 10";
+  losowe los(17);
+  for (int i = 0; i < 20000; ++i) we += " w" + std::to_string(los(1000000000));
+  const wynik pelny = uruchom(we);
+  ASSERT_EQ(pelny.status, 0) << pelny.bl;
+  const std::string meminfo = "/proc/meminfo", cgroup = "/proc/self/cgroup",
+                    v2 = "/sys/fs/cgroup/a/b/", v1 = "/sys/fs/cgroup/memory/c/";
+  const plik duzo{meminfo, "MemTotal: 1073741824 kB\nMemAvailable: 1073741824 kB\nSwapFree: 0 kB\n"};
+  struct przypadek { const char* nazwa; std::vector<plik> pliki; bool starczy; };
+  const przypadek przypadki[] = {
+      {"2 MiB available, no swap", {{meminfo, "MemTotal: 16777216 kB\nMemAvailable: 2048 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"}}, false},
+      {"2 MiB available, swap free", {{meminfo, "MemTotal: 16777216 kB\nMemAvailable: 2048 kB\nSwapFree: 16777216 kB\n"}}, true},
+      {"no MemAvailable, as before Linux 3.14", {{meminfo, "MemTotal: 2048 kB\nMemFree: 2048 kB\n"}}, true},
+      {"no figures at all", {}, true},
+      {"cgroup v2, 2 MiB under its limit",
+       {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "20971520\n"}, {v2 + "memory.current", "18874368\n"},
+        {v2 + "memory.stat", "anon 18874368\nfile 0\nfile_mapped 0\n"}},
+       false},
+      {"cgroup v2, 2 MiB under its limit and 1 GiB of file cache",
+       {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "1094713344\n"}, {v2 + "memory.current", "1092616192\n"},
+        {v2 + "memory.stat", "anon 18874368\nfile 1073741824\n"}},
+       true},
+      {"cgroup v2, the limit a level up",
+       {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "max\n"}, {"/sys/fs/cgroup/a/memory.max", "20971520\n"},
+        {"/sys/fs/cgroup/a/memory.current", "18874368\n"}, {"/sys/fs/cgroup/a/memory.stat", "file 0\n"}},
+       false},
+      {"cgroup v2, no limit", {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "max\n"}, {"/sys/fs/cgroup/a/memory.max", "max\n"}}, true},
+      {"cgroup v1, 2 MiB under its limit",
+       {duzo, {cgroup, "5:cpu,cpuacct:/\n4:memory:/c\n0::/\n"}, {v1 + "memory.limit_in_bytes", "20971520\n"},
+        {v1 + "memory.usage_in_bytes", "18874368\n"}, {v1 + "memory.stat", "cache 0\ntotal_cache 0\n"}},
+       false},
+  };
+  for (const przypadek& p : przypadki) {
+    const wynik w = uruchom(we, [&p] { pokaz(p.pliki); });
+    if (p.starczy) {
+      EXPECT_EQ(w.wy, pelny.wy) << p.nazwa;
+      EXPECT_EQ(w.bl, "") << p.nazwa;
+      EXPECT_EQ(w.status, 0) << p.nazwa;
+    } else {
+      EXPECT_EQ(w.wy, "3\n") << p.nazwa;
+      EXPECT_EQ(w.bl, "a: test case 2: out of memory\n") << p.nazwa;
+      EXPECT_EQ(w.status, 1) << p.nazwa;
+    }
   }
 }
 
