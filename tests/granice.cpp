@@ -381,3 +381,40 @@ TEST(Granice, PierwszaUsterkaWKolejnosci) {
   }
 }
 }  // namespace
+
+namespace {
+// Memory that runs out reading a record is a fault of that record too: a
+// key limit passed by a record before it, in the same batch, comes first
+// in the input, and is the error reported. The word that does not fit is
+// one of 40 MB under an address-space limit of 24 MiB; alone, it is out of
+// memory.
+TEST(Granice, LimitPrzedBrakiemPamieciWPaczce) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  auto slowa = [](int od, int n) {
+    std::string s;
+    for (int i = od; i < od + n; ++i) s += " w" + std::to_string(i);
+    return s;
+  };
+  const std::string ogromne = " " + std::string(40 * MB, 'x') + "\n";
+  const std::string limit = "a: test case 2: more than 1000 distinct keys\n",
+                    brak = "a: test case 2: out of memory\n";
+  const struct { const char* opis; std::string we, bl; } proby[] = {
+      {"K = 10: the word alone", "2 1 1 a 2 10" + slowa(0, 9) + ogromne, brak},
+      {"K = 10: 1023 keys in record 1, the word in record 2", "2 1 1 a 2 10" + slowa(0, 19) + ogromne, limit},
+      {"K = 1: the word alone", "2 1 1 a 3 1 w0" + ogromne, brak},
+      {"K = 1: 1001 words, then the word", "2 1 1 a 1003 1" + slowa(0, 1001) + ogromne, limit},
+  };
+  for (const auto& p : proby) {
+    const wynik w = uruchom(
+        p.we,
+        [] {
+          rlimit r{rlim_t(24) << 20, rlim_t(24) << 20};
+          setrlimit(RLIMIT_AS, &r);
+        },
+        A_CIASNY);
+    EXPECT_EQ(w.wy, "1\n") << p.opis;
+    EXPECT_EQ(w.bl, p.bl) << p.opis;
+    EXPECT_EQ(w.status, 1) << p.opis;
+  }
+}
+}  // namespace
