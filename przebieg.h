@@ -84,11 +84,35 @@ inline int liczba(czytnik& we, int nr, const char* co, long long od, long long d
   zglos("%sexpected %s, found %s", gdzie, co, jest ? pokaz(p, n).tekst : "end of input");
 }
 
+// A fault met reading a batch, at a record or word whose batch comes
+// before it uncounted: reported (rzuc) once those are counted, so that
+// faults are reported in input order, as when reading one at a time.
+struct usterka {
+  bool jest = false, pamiec = false;  // whether one was met; whether memory ran out
+  blad b;                             // else the line to report
+  void rzuc() {
+    if (!jest) return;
+    jest = false;  // the batch serves the next run, as after any fault
+    if (pamiec) throw std::bad_alloc();
+    throw b;
+  }
+};
+
 // Word s of record r (both from 0) of test case nr: p[0..n), valid until
-// the next is read.
-inline void czytaj_slowo(czytnik& in, const char*& p, size_t& n, int nr, int r, int s) {
-  if (!in.slowo(p, n))
-    zglos("test case %d, record %d, word %d: expected a word, found end of input", nr, r + 1, s + 1);
+// the next is read. False, with the fault noted in u, where the input ends,
+// a read fails, or a long word's room cannot be had.
+inline bool czytaj_slowo(czytnik& in, const char*& p, size_t& n, int nr, int r, int s, usterka& u) {
+  try {
+    if (in.slowo(p, n)) return true;
+    snprintf(u.b.tekst, sizeof u.b.tekst, "test case %d, record %d, word %d: expected a word, found end of input",
+             nr, r + 1, s + 1);
+  } catch (const blad& b) {
+    u.b = b;
+  } catch (const std::bad_alloc&) {
+    u.pamiec = true;
+  }
+  u.jest = true;
+  return false;
 }
 
 // A batch of a test case's records, read ahead so that the looks for their
@@ -108,16 +132,13 @@ struct paczka {
   // rest of the batch (policz_skroty).
   int od_skrotow = 0;
 
-  // A fault met reading record `ile` of the batch, reported once the
-  // records before it are counted: a fault is reported in input order.
-  bool urwana = false;
-  blad usterka;
+  usterka urwana;  // met reading record `ile` of the batch
 
   // Reads records r + 1 ... of test case nr, as many as are left of N but at
   // most NAJWIECEJ, each of K words, and fetches where znane keeps them.
   void wczytaj(czytnik& in, powtorki& znajome, slownik& slowa, const rekordy& znane, int nr, int r, int N, int K) {
     ile = N - r < NAJWIECEJ ? N - r : NAJWIECEJ;
-    for (int b = 0; b < ile; ++b) try {
+    for (int b = 0; b < ile; ++b) {
       const char* caly = nullptr;  // the whole record, when it has arrived and is short
       size_t dl = 0;
       const bool krotki = znajome.warto() && in.rekord(K, powtorki::NAJDLUZSZY, caly, dl);
@@ -125,11 +146,14 @@ struct paczka {
       if (krotki && znajome.znajdz(caly, dl, numeracja, e[b].slowa)) {
         in.pomin(caly + dl);
       } else {
-        for (int s = 0; s < K; ++s) {
+        for (int s = 0; s < K && !urwana.jest; ++s) {
           const char* p;
           size_t n;
-          czytaj_slowo(in, p, n, nr, r + b, s);
-          slowa.odloz(p, n, e[b].slowa + s);
+          if (czytaj_slowo(in, p, n, nr, r + b, s, urwana)) slowa.odloz(p, n, e[b].slowa + s);
+        }
+        if (urwana.jest) {
+          ile = b;
+          break;
         }
         // Reading what had arrived moved nothing, so the record is still
         // there, but its words must be numbered before the next is read.
@@ -138,10 +162,6 @@ struct paczka {
           znajome.zapamietaj(caly, dl, numeracja, e[b].slowa);
         }
       }
-    } catch (const blad& b_) {
-      usterka = b_;
-      urwana = true;
-      ile = b;
     }
     slowa.zalatw();
     for (int b = 0; b < ile; ++b) {
@@ -192,19 +212,17 @@ inline size_t jednowyrazowe(czytnik& in, slownik& slowa, int nr, int N) {
   size_t spotkanych = 0;
   constexpr int PACZKA = MALE ? 3 : 64;  // words looked up together
   uint32_t numery[PACZKA];
-  bool urwana = false;  // a fault met reading word `ile`, reported once those before it count
-  blad usterka;
+  usterka urwana;  // met reading word `ile` of the batch
   for (int r = 0, ile; r < N; r += ile) {  // by what is read: N may be near INT_MAX
     ile = std::min(N - r, PACZKA);
-    for (int b = 0; b < ile; ++b) try {
+    for (int b = 0; b < ile; ++b) {
       const char* p;
       size_t n;
-      czytaj_slowo(in, p, n, nr, r + b, 0);
+      if (!czytaj_slowo(in, p, n, nr, r + b, 0, urwana)) {
+        ile = b;
+        break;
+      }
       slowa.odloz(p, n, numery + b);
-    } catch (const blad& b_) {
-      usterka = b_;
-      urwana = true;
-      ile = b;
     }
     slowa.zalatw();
     for (int b = 0; b < ile; ++b)
@@ -213,7 +231,7 @@ inline size_t jednowyrazowe(czytnik& in, slownik& slowa, int nr, int N) {
         ++spotkanych;
       }
     if (slowa.ile() - dawne + spotkanych > NAJWIECEJ_KLUCZY) za_wiele_kluczy();
-    if (urwana) throw usterka;
+    urwana.rzuc();
   }
   return slowa.ile() - dawne + spotkanych;
 }
@@ -266,10 +284,7 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           // would cost memory for nothing.
           if (!nowy) znane.dodaj(e.slowa, e.r);
         }
-        if (p.urwana) {
-          p.urwana = false;  // the paczka serves the next run, as after any fault
-          throw p.usterka;
-        }
+        p.urwana.rzuc();
       }
       wypisz(wy, krotkie.czynne() ? krotkie.ile() : zbior.ile());
     } catch (const std::bad_alloc&) {

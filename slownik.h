@@ -180,6 +180,7 @@ class slownik {
   // in the cache. Many are forgotten, at a cost in proportion to their number.
   void wyczysc() {
     czeka = 0;  // what a test case cut short by an error had put off is dropped
+    zajete_w_kolejce = 0;
     if (ile_ <= ZOSTAJE && zajete <= 64 * ZOSTAJE) return;
     // The slots first: should the smaller table not be had, nothing has
     // changed. They keep room for as many words, unless that is more than
