@@ -102,37 +102,21 @@ class slownik {
   // together overlap in memory instead of each waiting for the one before.
   // p[0..n+16) must be readable, as after every token (ZA_TOKENEM), and
   // need stay so only until this returns: a word is copied as it is put off.
-  __attribute__((always_inline)) void odloz(const char* p, size_t n, uint32_t* nr) {
-    if (n > DLUGI) {  // its hash outweighs a trip to memory: looked up now, after those before it
-      zalatw();
-      *nr = wpisz(p, n, skrot(p, n));
+  void odloz(const char* p, size_t n, uint32_t* nr) {
+    if (n > 16) return odloz_dlugi(p, n, nr);
+    czekajacy& c = kolejka[czeka];
+    memcpy(&c.a, p, 8);
+    memcpy(&c.b, p + 8, 8);
+    c.a &= MASKI[n].a;
+    c.b &= MASKI[n].b;
+    c.n = n;
+    const skrytka& s = w_skrytce(c);
+    if (s.pokolenie == pokolenie && s.a == c.a && s.b == c.b && s.dl == n) {
+      *nr = s.nr;
+      pobierz(&lista[s.nr]);  // for the keys that read it next
       return;
     }
-    czekajacy& c = kolejka[czeka];
-    c.n = n;
-    if (n <= 16) {
-      memcpy(&c.a, p, 8);
-      memcpy(&c.b, p + 8, 8);
-      c.a &= MASKI[n].a;
-      c.b &= MASKI[n].b;
-      const skrytka& s = w_skrytce(c);
-      if (s.pokolenie == pokolenie && s.a == c.a && s.b == c.b && s.dl == n) {
-        *nr = s.nr;
-        pobierz(&lista[s.nr]);  // for the keys that read it next
-        return;
-      }
-    } else {
-      // Room for every word a batch can hold, 16 readable bytes past each:
-      // a long word never waits for one before it.
-      c.a = zajete_w_kolejce;
-      memcpy(dlugie + zajete_w_kolejce, p, n);
-      zajete_w_kolejce += n + 16;
-    }
-    c.h = skrot(p, n);
-    c.nr = nr;
-    const size_t j = dom(miejsce(c.h));
-    pobierz(&sloty[j]);
-    if (++czeka == KOLEJKA) zalatw();
+    w_kolejce(c, skrot(p, n), nr);
   }
 
   // Numbers every word put off, in passes, so that each finds in cache what
@@ -411,6 +395,32 @@ class slownik {
       t[od + i] = 0;
       t[k - 1] = v;
     }
+  }
+
+  // odloz for a word of more than 16 bytes, out of line: such words are
+  // rarer, and their copy and hash would crowd the callers' loops.
+  __attribute__((noinline)) void odloz_dlugi(const char* p, size_t n, uint32_t* nr) {
+    if (n > DLUGI) {  // its hash outweighs a trip to memory: looked up now, after those before it
+      zalatw();
+      *nr = wpisz(p, n, skrot(p, n));
+      return;
+    }
+    // Room for every word a batch can hold, 16 readable bytes past each:
+    // a long word never waits for one before it.
+    czekajacy& c = kolejka[czeka];
+    c.a = zajete_w_kolejce;
+    c.n = n;
+    memcpy(dlugie + zajete_w_kolejce, p, n);
+    zajete_w_kolejce += n + 16;
+    w_kolejce(c, skrot(p, n), nr);
+  }
+
+  // Puts off word c, whose hash is h, fetching its slot.
+  void w_kolejce(czekajacy& c, uint64_t h, uint32_t* nr) {
+    c.h = h;
+    c.nr = nr;
+    pobierz(&sloty[dom(miejsce(h))]);
+    if (++czeka == KOLEJKA) zalatw();
   }
 
   // The number of the word p[0..n), whose hash is h; a new number if it is
