@@ -152,7 +152,7 @@ struct paczka {
           if (czytaj_slowo(in, p, n, nr, r + b, s, urwana)) slowa.odloz(p, n, e[b].slowa + s);
         }
         if (urwana.jest) {
-          ile = b;
+          ile = b;  // the records before it are counted first
           break;
         }
         // Reading what had arrived moved nothing, so the record is still
@@ -219,7 +219,7 @@ inline size_t jednowyrazowe(czytnik& in, slownik& slowa, int nr, int N) {
       const char* p;
       size_t n;
       if (!czytaj_slowo(in, p, n, nr, r + b, 0, urwana)) {
-        ile = b;
+        ile = b;  // the words before it are counted first
         break;
       }
       slowa.odloz(p, n, numery + b);

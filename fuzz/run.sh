@@ -67,7 +67,7 @@ slownik.h|*c.nr = wpisz(dlugie + c.a, c.n, c.h);|a long word is looked up with i
 slownik.h|if (m == c.n + 1) pobierz(tekst_ + od);|a long word's bytes are fetched for its batch
 slownik.h|*nr = wpisz(p, n, skrot(p, n));|a word too long to put off is looked up after those before it
 przebieg.h|spotkane[numery[b]] = true;|K = 1 meets a word kept from a test case before
-przebieg.h|ile = b;|a fault in a batch is reported after the records before it
-przebieg.h|if (!czytaj_slowo(in, p, n, nr, r + b, 0, urwana)) {|the same for K = 1
+przebieg.h|ile = b;  // the records before it are counted first|a fault in a batch is reported after the records before it
+przebieg.h|ile = b;  // the words before it are counted first|the same for K = 1
 LINIE
 ((brak == 0)) || { echo "fuzzing did not reach every path above" >&2; exit 1; }
