@@ -228,9 +228,10 @@ __attribute__((noinline)) inline void* powieksz(void* t, size_t stare, size_t no
     madvise(n, dlugosc(nowe), MADV_HUGEPAGE);  // moved pages keep their old advice
     // The pages it had while small are small pages, each a miss of the
     // TLB for a random probe: they are made huge too, where the kernel can
-    // (MADV_COLLAPSE, Linux 6.1). A table grows once full, so the huge
-    // pages below `stare` are written already: it takes no memory.
-    if (const size_t cale = stare & ~(STRONA - 1)) madvise(n, cale, 25);
+    // (Linux 6.1 on). A table grows once full, so the huge pages below
+    // `stare` are written already: it takes no memory.
+    constexpr int MADV_COLLAPSE_ = 25;  // MADV_COLLAPSE, which glibc 2.36's headers lack
+    if (const size_t cale = stare & ~(STRONA - 1)) madvise(n, cale, MADV_COLLAPSE_);
   }
   return n;
 }

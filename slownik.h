@@ -127,7 +127,7 @@ class slownik {
     bool dlugi = false;
     for (unsigned i = 0; i < czeka; ++i) {
       czekajacy& c = kolejka[i];
-      c.kandydat = kandydat(miejsce(c.h));
+      c.kandydat = kandydat(c.x);
       if (c.kandydat) pobierz(&lista[c.kandydat - 1]);
       dlugi |= c.n >= W_WPISIE;
     }
@@ -135,24 +135,27 @@ class slownik {
       for (unsigned i = 0; i < czeka; ++i) {
         const czekajacy& c = kolejka[i];
         if (c.n < W_WPISIE || !c.kandydat) continue;
-        const slowo& w = lista[c.kandydat - 1];
-        if (w.opis & ~PRZECINKI) continue;  // a short word's: the bytes differ in length
-        uint64_t od, m;
-        memcpy(&od, w.bajty, 8);
-        memcpy(&m, w.bajty + 8, 8);
-        if (m == c.n + 1) pobierz(tekst_ + od);
+        const char* t;
+        size_t m;
+        tekst(c.kandydat - 1, t, m);
+        if (m == c.n + 1) pobierz(t);  // in the arena: a word in its entry is shorter
       }
     for (unsigned i = 0; i < czeka; ++i) {
       const czekajacy& c = kolejka[i];
-      if (c.n > 16) {
-        *c.nr = wpisz(dlugie + c.a, c.n, c.h);
-        continue;
+      const bool krotkie = c.n <= 16;
+      char slowo[16 + 16];  // as wpisz takes a short word: its bytes, its comma, zeros
+      if (krotkie) {
+        memcpy(slowo, &c.a, 8);
+        memcpy(slowo + 8, &c.b, 8);
+        memset(slowo + 16, 0, 16);
+        slowo[c.n] = ',';
       }
-      char slowo[16 + 16] = {};  // as wpisz takes a short word: its bytes, its comma, zeros
-      memcpy(slowo, &c.a, 8);
-      memcpy(slowo + 8, &c.b, 8);
-      slowo[c.n] = ',';
-      w_skrytce(c) = {c.a, c.b, pokolenie, uint32_t(c.n), *c.nr = wpisz(slowo, c.n, c.h)};
+      const char* p = krotkie ? slowo : dlugie + c.a;
+      // The word whose tag the first pass met is most often this one: then
+      // its slot is not looked for again.
+      const uint32_t nr = c.kandydat && rowne(lista[c.kandydat - 1], p, c.n) ? c.kandydat - 1 : wpisz(p, c.n, c.h, c.x);
+      *c.nr = nr;
+      if (krotkie) w_skrytce(c) = {c.a, c.b, pokolenie, uint32_t(c.n), nr};
     }
     czeka = 0;
     zajete_w_kolejce = 0;
@@ -246,9 +249,9 @@ class slownik {
 
   // The words put off (odloz), at most KOLEJKA: each one's bytes, masked,
   // or for a word of more than 16 bytes where in `dlugie` they are (a);
-  // its length, its hash, where its number goes, and the word + 1 whose
-  // tag its slot's run holds, if any (kandydat).
-  struct czekajacy { uint64_t a, b; size_t n; uint64_t h; uint32_t* nr; uint32_t kandydat; };
+  // its length, its hash and that spread (miejsce), where its number goes,
+  // and the word + 1 whose tag its slot's run holds, if any (kandydat).
+  struct czekajacy { uint64_t a, b; size_t n; uint64_t h, x; uint32_t* nr; uint32_t kandydat; };
   static constexpr unsigned KOLEJKA = MALE ? 3 : 32;
   static constexpr size_t DLUGI = MALE ? 24 : 240;  // the longest word put off
   czekajacy kolejka[KOLEJKA];
@@ -290,8 +293,8 @@ class slownik {
   }
 
   // The home of a slot, or of a spread hash, among `domow`, from its tag.
-  size_t dom(uint64_t x) const { return size_t(((x >> 32) * domow) >> 32); }
   static size_t dom_w(uint64_t x, size_t domow_) { return size_t(((x >> 32) * domow_) >> 32); }
+  size_t dom(uint64_t x) const { return dom_w(x, domow); }
 
   // The word + 1 whose slot holds the tag of the spread hash x, or 0.
   uint32_t kandydat(uint64_t x) const {
@@ -400,36 +403,40 @@ class slownik {
   // odloz for a word of more than 16 bytes, out of line: such words are
   // rarer, and their copy and hash would crowd the callers' loops.
   __attribute__((noinline)) void odloz_dlugi(const char* p, size_t n, uint32_t* nr) {
+    const uint64_t h = skrot(p, n);
     if (n > DLUGI) {  // its hash outweighs a trip to memory: looked up now, after those before it
       zalatw();
-      *nr = wpisz(p, n, skrot(p, n));
+      *nr = wpisz(p, n, h, miejsce(h));
       return;
     }
-    // Room for every word a batch can hold, 16 readable bytes past each:
-    // a long word never waits for one before it.
+    // Room for every word a batch can hold, 16 bytes past each, so that it
+    // is copied 16 bytes at a time, as p[0..n+16) is readable: a long word
+    // never waits for one before it.
     czekajacy& c = kolejka[czeka];
     c.a = zajete_w_kolejce;
     c.n = n;
-    memcpy(dlugie + zajete_w_kolejce, p, n);
+    for (size_t i = 0; i < n; i += 16) memcpy(dlugie + zajete_w_kolejce + i, p + i, 16);
     zajete_w_kolejce += n + 16;
-    w_kolejce(c, skrot(p, n), nr);
+    w_kolejce(c, h, nr);
   }
 
   // Puts off word c, whose hash is h, fetching its slot.
   void w_kolejce(czekajacy& c, uint64_t h, uint32_t* nr) {
     c.h = h;
+    c.x = miejsce(h);
     c.nr = nr;
-    pobierz(&sloty[dom(miejsce(h))]);
+    pobierz(&sloty[dom(c.x)]);
     if (++czeka == KOLEJKA) zalatw();
   }
 
-  // The number of the word p[0..n), whose hash is h; a new number if it is
-  // new. p[0..n+16) is readable, and a word short enough for its entry
+  // The number of the word p[0..n), whose hash is h, spread x; a new
+  // number if it is new. p[0..n+16) is readable, and a word short enough for its entry
   // comes as its entry keeps it: 16 bytes, the word, its comma and zeros,
   // compared and copied whole.
-  uint32_t wpisz(const char* p, size_t n, uint64_t h) {
+  uint32_t wpisz(const char* p, size_t n, uint64_t h, uint64_t x) {
     ZAWSZE(n >= W_WPISIE || (p[n] == ',' && !memcmp(p + n + 1, "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", W_WPISIE - n - 1)));
-    const uint64_t x = miejsce(h), znak = x >> 32;
+    ZAWSZE(x == miejsce(h));
+    const uint64_t znak = x >> 32;
     size_t j = dom(x);
     for (uint64_t v; (v = sloty[j]) && v >> 32 <= znak; ++j)
       if (v >> 32 == znak && rowne(lista[uint32_t(v) - 1], p, n)) return uint32_t(v) - 1;

@@ -31,32 +31,22 @@ static std::string slowo(uint64_t i, int dop_min, int dop_max) {
   return s;
 }
 
-// Distinct word number i, 6 to 14 letters: six base-26 letters of i, then up
-// to eight drawn from i, so that 26^6 words are told apart by their start.
-static std::string rozne(uint64_t i) {
+// Distinct word number i of od to do_ letters (od at least 6): six base-26
+// letters of i, so that 26^6 words are told apart by their start, then
+// letters drawn from i up to a length drawn from i.
+static std::string dlugie(uint64_t i, int od, int do_) {
   std::string s;
   for (uint64_t j = i, k = 0; k < 6; ++k, j /= 26) s += char('a' + j % 26);
   uint64_t z = i * 0xbf58476d1ce4e5b9ULL + 777;
-  for (int k = 0, dl = int((z ^ (z >> 31)) % 9); k < dl; ++k) {
+  for (int k = 0, dl = od - 6 + int((z ^ (z >> 31)) % uint64_t(do_ - od + 1)); k < dl; ++k) {
     z = (z ^ (z >> 29)) * 0x94d049bb133111ebULL + k;
     s += char('a' + (z >> 40) % 26);
   }
   return s;
 }
 
-// Distinct word number i of od to do_ bytes (od at least 6): six base-26
-// letters of i, then letters drawn from i up to a length drawn from i.
-static std::string dlugie(uint64_t i, int od, int do_) {
-  std::string s;
-  for (uint64_t j = i, k = 0; k < 6; ++k, j /= 26) s += char('a' + j % 26);
-  uint64_t z = i * 0xbf58476d1ce4e5b9ULL + 4242;
-  const int dl = od + int((z ^ (z >> 31)) % uint64_t(do_ - od + 1));
-  for (int k = 6; k < dl; ++k) {
-    z = (z ^ (z >> 29)) * 0x94d049bb133111ebULL + k;
-    s += char('a' + (z >> 40) % 26);
-  }
-  return s;
-}
+// Distinct word number i, 6 to 14 letters.
+static std::string rozne(uint64_t i) { return dlugie(i, 6, 14); }
 
 static void przypadek(long N, int K, const std::string* slownik, uint64_t V, bool zipf) {
   printf("%ld %d\n", N, K);
@@ -197,17 +187,15 @@ int main(int argc, char** argv) {
     // word table alone, at any size. WORDS:MIN-MAX gives the words MIN to
     // MAX bytes instead of 6 to 14.
     const uint64_t V = argc == 4 ? strtoull(argv[3], nullptr, 10) : uint64_t(1) << 20;
-    int od = 0, do_ = 0;
+    int od = 6, do_ = 14;
     const char* z = argc == 4 ? strchr(argv[3], ':') : nullptr;
     if (z && (sscanf(z + 1, "%d-%d", &od, &do_) != 2 || od < 6 || do_ < od)) {
       fprintf(stderr, "gen: distinct takes WORDS:MIN-MAX, 6 <= MIN <= MAX\n");
       return 2;
     }
     printf("1\n%llu 1\n", (unsigned long long)V);
-    for (uint64_t i = 0; i < V; ++i) {
-      const uint64_t j = uint64_t((unsigned __int128)i * 1000003 % V);
-      printf("%s\n", (z ? dlugie(j, od, do_) : rozne(j)).c_str());
-    }
+    for (uint64_t i = 0; i < V; ++i)
+      printf("%s\n", dlugie(uint64_t((unsigned __int128)i * 1000003 % V), od, do_).c_str());
   } else {
     fprintf(stderr, "gen: unknown shape %s\n", argv[1]);
     return 2;
