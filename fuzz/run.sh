@@ -63,9 +63,9 @@ slownik.h|memcpy(bieg, z, m * sizeof *t);|a run near the word table's start move
 slownik.h|return przenies_dlugi(t, od, m, domy);|a run longer than the buffer moves from its last slot
 slownik.h|const size_t nowa = dlugosc + ogon(domow);|a run reaches the word table's last slot: the tail grows
 slownik.h|oddaj(nowe_sloty(domy)|the word table shrinks for a smaller test case
-slownik.h|*c.nr = wpisz(dlugie + c.a, c.n, c.h);|a long word is looked up with its batch
-slownik.h|if (m == c.n + 1) pobierz(tekst_ + od);|a long word's bytes are fetched for its batch
-slownik.h|*nr = wpisz(p, n, skrot(p, n));|a word too long to put off is looked up after those before it
+slownik.h|for (size_t i = 0; i < n; i += 16) memcpy(dlugie|a long word is put off with its batch
+slownik.h|if (m == c.n + 1) pobierz(t);|a long word's bytes are fetched for its batch
+slownik.h|*nr = wpisz(p, n, h, miejsce(h));|a word too long to put off is looked up after those before it
 przebieg.h|spotkane[numery[b]] = true;|K = 1 meets a word kept from a test case before
 przebieg.h|ile = b;  // the records before it are counted first|a fault in a batch is reported after the records before it
 przebieg.h|ile = b;  // the words before it are counted first|the same for K = 1
