@@ -2,11 +2,12 @@
 // table in one block of memory, cut into S = 2^s equal segments by the hash's
 // top bits.
 //
-// A slot is 6 bytes: the key's number in its low W bits, and above them the
+// A slot is 6 bytes: the key's name in its low W bits, and above them the
 // next G bits of its hash after the segment's. The segment's bits are not
 // stored: a slot's position tells them. So a slot needs about as many hash
-// bits as its segment has homes, and W + G = 48 holds every key a test case
-// may have, 4,294,967,295.
+// bits as its segment has homes. A name is never 0, which marks an empty
+// slot, and takes at most NAZWA bits; W + G = 48 leaves hash bits beside
+// the widest.
 //
 // A key's home in its segment comes from the top 16 of its G bits by
 // multiply-shift, which keeps homes in the order of those bits for any
@@ -25,7 +26,7 @@
 // A segment has at most 2^14 homes: past that, growing splits every segment
 // in two by its first stored bit, which the position then tells. The
 // segment and the G bits together tell apart as many keys however far the
-// table grows; G itself shrinks by a bit a split, and as numbers widen.
+// table grows; G itself shrinks by a bit a split, and as names widen.
 // Two keys in a look share them 1 time in 170 at 10^8 keys, 1 in 20 at
 // 10^9.
 #pragma once
@@ -42,6 +43,7 @@ class indeks {
   static constexpr size_t B = 6;  // bytes of a slot
   static constexpr size_t DOMOW = MALE ? 8 : size_t(1) << 14;  // homes of a segment, at most
   static constexpr double SKOK = 4;  // the most a growth multiplies the homes by
+  static constexpr unsigned NAZWA = 42;  // bits of the widest name
 
   indeks() = default;
   ~indeks() {
@@ -71,47 +73,47 @@ class indeks {
     pobierz(a + 64);
   }
 
-  // A look's end: the key's number, or 0 and the slot where the key belongs.
-  struct wynik { uint32_t nr; unsigned char* q; };
+  // A look's end: the key's name, or 0 and the slot where the key belongs.
+  struct wynik { uint64_t nazwa; unsigned char* q; };
 
-  // Looks for a key at m for which jest(its number) holds.
+  // Looks for a key at m for which jest(its name) holds.
   template <class Jest>
   wynik szukaj(miejsce m, Jest&& jest) const {
     unsigned char* q = t + m.dom * B;
     for (;; q += B) {
       const uint64_t v = czytaj(q);
       if (!v || v >> W > m.g) return {0, q};
-      if (v >> W == m.g && jest(uint32_t(v & maska(W)))) return {uint32_t(v & maska(W)), q};
+      if (v >> W == m.g && jest(v & maska(W))) return {v & maska(W), q};
     }
   }
 
   // What keeps wstaw from putting a key in: nothing (0), the table's load,
-  // a number wider than a slot's field, or a run that reached its
-  // segment's last slot, which must stay empty.
+  // a name wider than a slot's field, or a run that reached its segment's
+  // last slot, which must stay empty.
   enum przeszkoda { zadna = 0, obciazenie, szerokosc, ogon };
 
-  // Puts key nr, at m, in slot q, where szukaj left it. Says what is in the
+  // Puts the key named `nazwa`, at m, in slot q, where szukaj left it. Says what is in the
   // way, with nothing changed, when the table must first make room
   // (zrob_miejsce).
-  przeszkoda wstaw(miejsce m, unsigned char* q, uint32_t nr) {
+  przeszkoda wstaw(miejsce m, unsigned char* q, uint64_t nazwa) {
     if (ile_ >= prog) return obciazenie;
-    if (uint64_t(nr) >> W)
+    if (nazwa >> W)
       return szerokosc;
     unsigned char* e = q;
     while (czytaj(e)) e += B;
     if (e == t + (m.seg * d + d - 1) * B)
       return ogon;
     for (; e != q; e -= B) pisz(e, czytaj(e - B));  // the slots from q up to e, up one: a run is short
-    pisz(q, m.g << W | nr);
+    pisz(q, m.g << W | nazwa);
     ++ile_;
     return zadna;
   }
 
   // The table's shape: 2^s segments of d slots each, c homes and then the
-  // tail; in a slot a number of W bits and G bits of the hash; at most prog
+  // tail; in a slot a name of W bits and G bits of the hash; at most prog
   // keys before it must grow.
   // A key's home among c comes from the top 16 of its G hash bits only:
-  // dropping low bits as numbers widen moves no home, and more homes move
+  // dropping low bits as names widen moves no home, and more homes move
   // none down. Where splits have left fewer than 16 bits, it is all of
   // them, shifted up: its home is as fine as the bits allow. Both at once:
   // the g_bity bits of g put at the top of 64, and the top 16 of those.
@@ -127,10 +129,10 @@ class indeks {
     bool przestawia(const uklad& n) const { return n.s != s || n.c != c || n.d != d || n.W != W; }
   };
 
-  // The shape that makes room for one more key, numbered nr, past what
-  // wstaw said was in the way, for a table of shape u that holds ile keys:
-  // more slots when the table is at its load, wider numbers when nr needs
-  // them, or longer tails when a run filled one. Arithmetic alone, so that
+  // The shape that makes room for one more key, named `nazwa` with
+  // `wyboru` bits of selection, past what wstaw said was in the way, for a table of shape u that holds ile keys:
+  // more slots when the table is at its load, wider names when `nazwa`
+  // needs them, or longer tails when a run filled one. Arithmetic alone, so that
   // growth to the last key can be replayed without the memory.
   //
   // The table is kept at most 3/4 full, where runs are short, unless the
@@ -138,7 +140,7 @@ class indeks {
   // under 0.85: then it waits up to that for a growth whose room would only
   // cost memory. It grows by a quarter, or more, toward what the keys
   // expected need at 0.8 full.
-  static uklad nastepny(const uklad& u, przeszkoda p, size_t ile, uint32_t nr, double cel) {
+  static uklad nastepny(const uklad& u, przeszkoda p, size_t ile, uint64_t nazwa, unsigned wyboru, double cel) {
     ZAWSZE(p != zadna);
     size_t H = (size_t(1) << u.s) * u.c, o = u.d - u.c;
     if (p == obciazenie) {
@@ -156,29 +158,37 @@ class indeks {
     } else if (p == ogon) {
       o *= 2;
     }
+    // Names wide enough for the keys by the next growth, and never wider
+    // than NAZWA bits, which hold every name. A name is a record's number
+    // above `wyboru` bits of selection: records are expected to come as
+    // they have come with keys so far, but the first few tell little, and
+    // a bit taken too soon is a hash bit lost for good.
+    const uint64_t rekord = nazwa >> wyboru;
+    const double przyjda = ile < (MALE ? 64 : 4096) ? 2 : 0.85 * double(H) / double(ile);
+    const uint64_t maks = std::min<uint64_t>(
+        (uint64_t(1) << NAZWA) - 1,
+        uint64_t(std::max(1.0, przyjda) * double(rekord + 1)) << wyboru | ((uint64_t(1) << wyboru) - 1));
     uklad n;
+    n.W = std::max(u.W, 64 - unsigned(__builtin_clzll(maks)));
     n.s = u.s;
-    while ((H >> n.s) > DOMOW)
-      ++n.s;  // every segment splits in two
-    n.c = (H + (size_t(1) << n.s) - 1) >> n.s;
+    const auto domy = [&] { return (H + (size_t(1) << n.s) - 1) >> n.s; };
+    while (domy() > DOMOW) ++n.s;  // every segment splits in two
+    n.c = domy();
     // Runs spill past a segment's last home by a few slots at this load.
     n.d = n.c + std::max(o >> (n.s - u.s), (MALE ? 1 : 16) + n.c / 64);
-    // Numbers wide enough for the keys by the next growth, and never wider
-    // than 32 bits, which hold every number. A split moves a stored hash
-    // bit into the slot's position, so G shrinks by the splits, and to what
-    // the numbers leave of 48 bits.
-    const uint64_t maks = std::min<uint64_t>(
-        UINT32_MAX, std::max<uint64_t>(nr, uint64_t(double((size_t(1) << n.s) * n.c) * 0.85)) + 64);
-    n.W = std::max(u.W, 64 - unsigned(__builtin_clzll(maks)));
+    // A split moves a stored hash bit into the slot's position, so G
+    // shrinks by the splits, and to what the names leave of 48 bits.
     n.G = std::min(u.G - (n.s - u.s), 48 - n.W);
+    ZAWSZE(n.G >= 1);
     n.prog = (size_t(1) << n.s) * n.c * 3 / 4;
     return n;
   }
 
-  // Makes room for one more key, numbered nr, past what wstaw said was in
-  // the way; cel is how many keys the test case is expected to end with.
-  __attribute__((noinline)) void zrob_miejsce(przeszkoda p, uint32_t nr, double cel) {
-    const uklad u{s, c, d, W, G, prog}, n = nastepny(u, p, ile_, nr, cel);
+  // Makes room for one more key, named `nazwa` with `wyboru` bits of
+  // selection, past what wstaw said was in the way; cel is how many keys
+  // the test case is expected to end with.
+  __attribute__((noinline)) void zrob_miejsce(przeszkoda p, uint64_t nazwa, unsigned wyboru, double cel) {
+    const uklad u{s, c, d, W, G, prog}, n = nastepny(u, p, ile_, nazwa, wyboru, cel);
     if (u.przestawia(n))
       przebuduj(n);
     else
@@ -342,7 +352,7 @@ class indeks {
   unsigned char* t = puste;  // 2^s segments of d slots: c homes, then the tail
   unsigned s = 0;            // segment bits
   size_t c = 1, d = 1;
-  unsigned W = 1, G = 47;    // bits of a number, and of the hash kept
+  unsigned W = 1, G = 47;    // bits of a name, and of the hash kept
   size_t ile_ = 0, prog = 0;  // keys held, and how many the load allows
   size_t rozmiar = 0;  // bytes of t: its slots, and 8 for an 8-byte load at the last
   // Worked out from s and G for gdzie: its shifts, and the home's bits.

@@ -1,8 +1,11 @@
 // Switches of the test builds, and the checks of invariants that the debug
 // and sanitizer builds make.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 // A build with -DMALE_STALE shrinks every structural constant: the index's
 // segments and first size, the packed keys' limit, the input blocks, the
@@ -26,3 +29,15 @@ constexpr bool MALE = false;
 #else
 #define ZAWSZE(w) ((void)sizeof(!(w)))  // names w, evaluates nothing
 #endif
+
+// The most distinct keys a test case may have: what the output's count
+// holds. A test build lowers the limit to reach it.
+#ifdef CIASNE_LIMITY
+constexpr size_t NAJWIECEJ_KLUCZY = 1000;
+#else
+constexpr size_t NAJWIECEJ_KLUCZY = UINT32_MAX;
+#endif
+
+[[noreturn]] __attribute__((noinline, cold)) inline void za_wiele_kluczy() {
+  throw std::length_error("more than " + std::to_string(NAJWIECEJ_KLUCZY) + " distinct keys");
+}

@@ -23,19 +23,16 @@ struct binn {
   }
 };
 
-// Adds the keys of every non-empty selection of one record's K words to zbior,
-// unless its full key, whose hash is h, is there already: then it returns
-// false, having added nothing.
-inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
-  if (K <= 0 || zbior.znany(slowa, K, h)) return false;
-
-  // klucz[v]: the key of the selection whose counter reads v (word p is bit
-  // K-1-p). A selection ending in word p is a selection of the words before p,
-  // found earlier, plus word p: one step each, whatever word p holds. All 2^p
-  // of them are independent, so each one's slot is fetched from memory a few
-  // steps ahead.
-  klucze::klucz klucz[1024];
-  klucz[0] = {0, 0};
+// Adds to zbior the key of every non-empty selection of the record s[0..K)
+// that it took last (przyjmij or wroc), and names each new one by it.
+inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
+  // klucz[v]: the hash of the key of the selection whose counter reads v
+  // (word p is bit K-1-p). A selection ending in word p is a selection of
+  // the words before p, found earlier, plus word p: one step each, whatever
+  // word p holds. All 2^p of them are independent, so each one's slot is
+  // fetched from memory a few steps ahead.
+  uint64_t klucz[1024];
+  klucz[0] = 0;
   uint64_t skroty[512];  // the hashes of the selections ending in word p, in counter order
   constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
   indeks::miejsce miejsca[ZAWCZASU];  // the places of the selections fetched ahead, by i % ZAWCZASU
@@ -44,21 +41,32 @@ inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
     const unsigned n = 1u << p, nowe = 1u << (9 - s);  // word p's flag, as a counter value
     const slownik::czlon w = zbior.slowa.czlonem(slowa[p]);
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
-    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) skroty[i] = klucze::dalej(klucz[wybor.v].h, w);
+    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1))
+      klucz[wybor.v | nowe] = skroty[i] = klucze::dalej(klucz[wybor.v], w);
     // The first slots are fetched together, so that their trips to memory
     // overlap even where the first look must wait for its own.
     for (unsigned i = 0; i < ZAWCZASU && i < n; ++i) miejsca[i] = zbior.przygotuj(skroty[i]);
     // The first selection is word p alone.
-    klucz[nowe] = zbior.samo(slowa[p], skroty[0], miejsca[0]);
+    zbior.samo(slowa[p], nowe, skroty[0], miejsca[0]);
     if (ZAWCZASU < n) miejsca[0] = zbior.przygotuj(skroty[ZAWCZASU]);
     wybor = binn();
     wybor.dodaj(s - 1);
     for (unsigned i = 1; i < n; ++i, wybor.dodaj(s - 1)) {
       const indeks::miejsce m = miejsca[i % ZAWCZASU];
       if (i + ZAWCZASU < n) miejsca[i % ZAWCZASU] = zbior.przygotuj(skroty[i + ZAWCZASU]);
-      klucz[wybor.v | nowe] = zbior.dodaj(klucz[wybor.v], slowa[p], skroty[i], m);
+      zbior.dodaj(wybor.v | nowe, skroty[i], m);
     }
   }
+}
+
+// Adds the keys of every non-empty selection of one record's K words to zbior,
+// unless its full key, whose hash is h, is there already: then it returns
+// false, having added nothing. Else the record's full key is new, so the
+// record names at least that key, and is kept.
+inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
+  if (K <= 0 || zbior.znany(slowa, h)) return false;
+  zbior.przyjmij(slowa);
+  rozloz(zbior, slowa, K);
   return true;
 }
 
@@ -259,6 +267,7 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
       int K = liczba(in, nr, "K, the number of words per record (0 to 10)", 0, 10);
       znane.zacznij(K);
       krotkie.zacznij(K);
+      zbior.zacznij(K);
       if (K == 1) {
         wypisz(wy, jednowyrazowe(in, zbior.slowa, nr, N));
         continue;
@@ -271,11 +280,18 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           if (e.znany) continue;
           bool nowy;
           if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
-            nowy = krotkie.rozwin(e.slowa);
+            // Kept all the same: should the full set take over, it takes
+            // the keys anew from these records, and they name them.
+            if ((nowy = krotkie.rozwin(e.slowa))) zbior.przyjmij(e.slowa);
           } else {
             zbior.przyrost = r + b ? double(N) / (r + b) : 1;
             if (krotkie.czynne()) {
-              krotkie.przekaz([&](const uint32_t* s, int m) { zbior.wstaw(s, m); });
+              krotkie.zakoncz();
+              uint32_t s[10];
+              for (size_t i = 0; i < zbior.zapisanych(); ++i) {
+                zbior.wroc(i, s);
+                rozloz(zbior, s, K);
+              }
               p.policz_skroty(b, zbior, K);
             }
             nowy = rozwin(zbior, e.slowa, K, p.skrot(b, zbior, K));

@@ -38,7 +38,7 @@ class slownik {
   // entry has where and how many.
   struct slowo {
     uint64_t h;        // the hash of the word and its comma (wielomian)
-    uint32_t sam;      // the key set's number for the word alone, 0 until set
+    uint32_t sam;      // whether the key set holds the word alone: 0 until noted
     uint32_t opis;     // dl if the bytes are here, else 0; PRZECINKI if it holds a comma of its own
     char bajty[16];    // the bytes, comma and zeros, or the offset and length in tekst_
   };
@@ -84,10 +84,13 @@ class slownik {
   }
   bool przecinki(uint32_t nr) const { return lista[nr].opis & PRZECINKI; }
 
-  // The key set's number for word nr alone, 0 until noted; zapomnij_samotne
+  // Whether the key set holds word nr alone, once noted; zapomnij_samotne
   // forgets them all, for words kept into the next test case.
-  uint32_t sam(uint32_t nr) const { return lista[nr].sam; }
-  void sam(uint32_t nr, uint32_t klucz) { lista[nr].sam = klucz; }
+  bool sam(uint32_t nr) const { return lista[nr].sam; }
+  void sam_znany(uint32_t nr) { lista[nr].sam = 1; }
+  // Whether a word numbered may hold a comma: until one does, a key's text
+  // splits into its words one way only.
+  bool z_przecinkami() const { return przecinkowe; }
   void zapomnij_samotne() {
     for (size_t i = 0; i < ile_; ++i) lista[i].sam = 0;
   }
@@ -188,6 +191,7 @@ class slownik {
       miejsc = 0;
     }
     ile_ = 0;
+    przecinkowe = false;
     if ((pojemnosc > 2 * zajete && pojemnosc > 4096) || pojemnosc > TRZYMANA) {  // nothing in it is kept
       oddaj(tekst_, pojemnosc);
       tekst_ = nullptr;
@@ -199,6 +203,7 @@ class slownik {
  private:
   slowo* lista = nullptr;  // by number: grown by whole pages, which move without a copy
   size_t ile_ = 0, miejsc = 0;
+  bool przecinkowe = false;  // whether a word numbered holds a comma
   char* tekst_ = nullptr;  // the bytes and comma of every word too long for its entry, back to back
   size_t zajete = 0, pojemnosc = 0;
   // Linear probing with the slots of a run in the order of their homes,
@@ -456,6 +461,7 @@ class slownik {
     w.h = h;
     w.sam = 0;
     w.opis = przecinek(p, p + n) != p + n ? PRZECINKI : 0;  // the search stops at the first
+    przecinkowe |= w.opis != 0;
     if (n < W_WPISIE) {
       memcpy(w.bajty, p, W_WPISIE);
       w.opis |= uint32_t(n + 1);

@@ -3,7 +3,7 @@
 // bits apiece of one 64-bit value: without commas a text splits into its
 // words one way only, so two keys are the same exactly when their packed
 // values are. One key costs 8 bytes and one look, with nothing to confirm.
-// A record that does not fit ends this form: its keys move to the full set.
+// A record that does not fit ends this form: the full set takes over.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,6 @@
 #include "pamiec.h"
 #include "skrot.h"
 #include "slownik.h"
-#include "wezly.h"
 
 class zwarte {
   // Linear probing, at most half full; 0 is an empty slot (no key is empty).
@@ -154,21 +153,10 @@ class zwarte {
     return true;
   }
 
-  // Hands over every key as its words, s[0..m), to f, and ends this form,
-  // giving back the table's room to the full set that now holds the keys.
-  template <class F>
-  void przekaz(F f) {
+  // Ends this form, giving back the table's room: the full set takes the
+  // keys anew from the records that made them.
+  void zakoncz() {
     czynny = false;
-    uint32_t s[10];
-    const uint64_t pole = (uint64_t(1) << b) - 1;
-    for (size_t i = 0; i <= maska; ++i) {
-      uint64_t k = t[i];
-      if (!k) continue;
-      int m = 0;
-      for (; k; k >>= b) s[m++] = uint32_t(k & pole) - 1;  // last word first
-      std::reverse(s, s + m);
-      f(s, m);
-    }
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
     przydziel(POCZATKOWA);

@@ -70,7 +70,7 @@ TEST(Granice, LimitPamieci) {
   losowe los(7);
   for (int i = 0; i < 200000; ++i) we += " w" + std::to_string(los(1000000000));
   wynik w = uruchom(we, [] {
-    rlimit r{256 * MB, 256 * MB};
+    rlimit r{128 * MB, 128 * MB};
     setrlimit(RLIMIT_AS, &r);
   });
   EXPECT_EQ(w.wy, "3\n");

@@ -1,0 +1,156 @@
+// The records of the current test case that made keys, in the order they
+// came, by their words' numbers. A key is named by the first record that
+// made it and which of its words it took: spelt back from here, it needs no
+// memory of its own.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include "odmiany.h"
+#include "pamiec.h"
+
+class zapis {
+  // Records are packed back to back, each word in as few bits as the
+  // numbers need and the record in whole bytes: 10 words over 10^5 words
+  // take 22 bytes, not 40, and over 5 words 5. Records numbered 2^s - 1 to
+  // 2^(s+1) - 2 form part s, with a width of its own, set as the part opens
+  // with a bit to spare and never narrower than the part before. Only the
+  // last part is written, so only it ever widens, in place; nothing else
+  // moves. A word is read with one unaligned 8-byte load.
+  struct czesc {
+    unsigned char* t = nullptr;  // the part's records, with pages filled in a step ahead of them
+    size_t pojemnosc = 0;        // bytes of t
+    unsigned bs = 0, B = 0;      // bits of a word, and bytes of a record
+  };
+  static constexpr size_t ZAPAS = 8;  // bytes past the last record, for its last word's 8-byte load
+  static constexpr unsigned ZOSTAJA = MALE ? 2 : 10;  // parts below this stay between test cases
+  static constexpr unsigned CZESCI = 33;  // part s holds records 2^s - 1 on: past every 32-bit number
+  // A part's room grows by a sixteenth of its records, and by no fewer than
+  // KROK: the address space taken, and the memory asked for, keep a step
+  // ahead of the records written.
+  static constexpr size_t KROK = MALE ? 2 : size_t(1) << 12;
+  czesc cz[CZESCI];
+  int K = 0;
+  size_t n = 0;        // records stored
+  size_t granica = 0;  // the records the last part has room for, counted from the first part's
+  unsigned s = 0;      // the part being written
+  uint32_t za_szerokie = 0;  // the first word number too wide for it; 0 before the first part
+
+  static uint32_t pole(const unsigned char* q, unsigned bs, int p) {
+    const unsigned bit = unsigned(p) * bs;
+    uint64_t x;
+    memcpy(&x, q + bit / 8, 8);
+    return uint32_t((x >> (bit % 8)) & ((uint64_t(1) << bs) - 1));
+  }
+  // Writes record w at q in bs bits a word: exactly its B bytes, since the
+  // next record may be in place already.
+  void pisz(unsigned char* q, const uint32_t* w, unsigned bs, unsigned B) const {
+    unsigned char b[48] = {};
+    for (int p = 0; p < K; ++p) {
+      const unsigned bit = unsigned(p) * bs;
+      uint64_t x;
+      memcpy(&x, b + bit / 8, 8);
+      x |= uint64_t(w[p]) << (bit % 8);
+      memcpy(b + bit / 8, &x, 8);
+    }
+    memcpy(q, b, B);
+  }
+  const unsigned char* gdzie(size_t i, const czesc*& c) const {
+    const unsigned s_ = 63 - unsigned(__builtin_clzll(i + 1));
+    c = &cz[s_];
+    return c->t + (i + 1 - (size_t(1) << s_)) * c->B;
+  }
+
+  // Opens the next part as its first record comes, gives the part more
+  // room as its records reach the end of it, or widens the part for a word
+  // whose number's bits are those of `lub`.
+  __attribute__((noinline)) void zrob_miejsce(uint32_t lub) {
+    unsigned bity = 65 - unsigned(__builtin_clzll(lub | 1));
+    const size_t k = n + 1;  // the record's number counted from 1, as parts are
+    if (!(k & (k - 1))) {    // record n opens its part
+      s = 63 - unsigned(__builtin_clzll(k));
+      if (s && cz[s - 1].bs > bity) bity = cz[s - 1].bs;
+      // The part before is full, in fewer bytes than its pages: the pages
+      // past its last record go back, the huge page they share too.
+      if (s) oddaj_od(cz[s - 1].t, cz[s - 1].pojemnosc, (size_t(1) << (s - 1)) * cz[s - 1].B + ZAPAS);
+      if (cz[s].t) memset(cz[s].t, 0, cz[s].pojemnosc);  // a small part, written in an earlier test case
+      cz[s].B = 0;  // no record of this test case in it
+    } else if (lub < za_szerokie) {
+      bity = cz[s].bs;  // room alone: the width stays
+    }
+    czesc& c = cz[s];
+    const size_t wszystkie = size_t(1) << s, ile = k - wszystkie;
+    const unsigned bs = std::min(bity, 32u), B_ = (unsigned(K) * bs + 7) / 8;
+    const size_t bajty = std::min(wszystkie, ile + std::max(wszystkie / 16, KROK)) * B_ + ZAPAS;
+    if (bajty > c.pojemnosc) {
+      c.t = static_cast<unsigned char*>(c.t ? dopelnij(c.t, c.pojemnosc, bajty) : tablica(bajty));
+      c.pojemnosc = bajty;
+    }
+    // Each record moves to its wider place from the last down: its new
+    // place starts at or past its old one, and past every record still to
+    // move.
+    if (bs != c.bs && c.B)
+      for (size_t i = ile; i-- > 0;) {
+        uint32_t w[10];
+        for (int p = 0; p < K; ++p) w[p] = pole(c.t + i * c.B, c.bs, p);
+        pisz(c.t + i * B_, w, bs, B_);
+      }
+    c.bs = bs;
+    c.B = B_;
+    za_szerokie = bs == 32 ? UINT32_MAX : uint32_t(1) << bs;
+    granica = wszystkie - 1 + std::min(wszystkie, (c.pojemnosc - ZAPAS) / B_);
+  }
+
+ public:
+  zapis() = default;
+  ~zapis() {
+    for (unsigned i = 0; i < CZESCI; ++i)
+      if (cz[i].t) oddaj(cz[i].t, cz[i].pojemnosc);
+  }
+  zapis(const zapis&) = delete;
+  zapis& operator=(const zapis&) = delete;
+
+  size_t ile() const { return n; }
+
+  // Forgets every record, gives back the room that a large test case took,
+  // and takes records of K words from now on.
+  void zacznij(int K_) {
+    for (unsigned i = ZOSTAJA; i < CZESCI && cz[i].t; ++i) {
+      oddaj(cz[i].t, cz[i].pojemnosc);
+      cz[i] = czesc();
+    }
+    K = K_;
+    n = granica = 0;
+    za_szerokie = 0;
+  }
+
+  // Stores the record of words w[0..K), and says its number.
+  size_t dodaj(const uint32_t* w) {
+    uint32_t lub = 0;
+    for (int p = 0; p < K; ++p) lub |= w[p];
+    if (__builtin_expect(n == granica || lub >= za_szerokie, 0)) zrob_miejsce(lub);
+    const czesc& c = cz[s];
+    pisz(c.t + (n + 1 - (size_t(1) << s)) * c.B, w, c.bs, c.B);
+    return n++;
+  }
+
+  // Fetches record i ahead of its reading.
+  void przygotuj(size_t i) const {
+    const czesc* c;
+    pobierz(gdzie(i, c));
+  }
+
+  // The words of record i that selection v takes, in order, into w; how
+  // many. Word p is taken where bit K-1-p of v is set.
+  int wybrane(size_t i, unsigned v, uint32_t* w) const {
+    const czesc* c;
+    const unsigned char* q = gdzie(i, c);
+    int m = 0;
+    for (; v; ++m) {
+      const unsigned j = 31 - unsigned(__builtin_clz(v));
+      w[m] = pole(q, c->bs, K - 1 - int(j));
+      v ^= 1u << j;
+    }
+    return m;
+  }
+};
