@@ -34,6 +34,19 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
   uint64_t klucz[1024];
   klucz[0] = 0;
   uint64_t skroty[512];  // the hashes of the selections ending in word p, in counter order
+  bool szukana[512];     // whether each is looked up: pierwsza, in the same order
+  // Where a record repeats a word, selections repeat words in order: each
+  // sequence is looked up once, as its leftmost selection (pierwsza[v]),
+  // the one whose every word is the first of its kind after the word
+  // before it. (Over 5 words, 10 words make 460 sequences, not 1023.)
+  bool pierwsza[1024];
+  pierwsza[0] = true;
+  int przed[10];  // the last word before word p that is the same, or -1
+  for (int p = 0; p < K; ++p) {
+    przed[p] = -1;
+    for (int q = 0; q < p; ++q)
+      if (slowa[q] == slowa[p]) przed[p] = q;
+  }
   constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
   indeks::miejsce miejsca[ZAWCZASU];  // the places of the selections fetched ahead, by i % ZAWCZASU
   for (int p = 0; p < K; ++p) {
@@ -41,20 +54,24 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
     const unsigned n = 1u << p, nowe = 1u << (9 - s);  // word p's flag, as a counter value
     const slownik::czlon w = zbior.slowa.czlonem(slowa[p]);
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
-    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1))
+    for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
       klucz[wybor.v | nowe] = skroty[i] = klucze::dalej(klucz[wybor.v], w);
+      const int ostatni = wybor.v ? K - 1 - __builtin_ctz(wybor.v) : -1;  // the choice's last word
+      szukana[i] = pierwsza[wybor.v | nowe] = pierwsza[wybor.v] && przed[p] <= ostatni;
+    }
     // The first slots are fetched together, so that their trips to memory
     // overlap even where the first look must wait for its own.
-    for (unsigned i = 0; i < ZAWCZASU && i < n; ++i) miejsca[i] = zbior.przygotuj(skroty[i]);
+    for (unsigned i = 0; i < ZAWCZASU && i < n; ++i)
+      if (szukana[i]) miejsca[i] = zbior.przygotuj(skroty[i]);
     // The first selection is word p alone.
-    zbior.samo(slowa[p], nowe, skroty[0], miejsca[0]);
-    if (ZAWCZASU < n) miejsca[0] = zbior.przygotuj(skroty[ZAWCZASU]);
+    if (szukana[0]) zbior.samo(slowa[p], nowe, skroty[0], miejsca[0]);
+    if (ZAWCZASU < n && szukana[ZAWCZASU]) miejsca[0] = zbior.przygotuj(skroty[ZAWCZASU]);
     wybor = binn();
     wybor.dodaj(s - 1);
     for (unsigned i = 1; i < n; ++i, wybor.dodaj(s - 1)) {
       const indeks::miejsce m = miejsca[i % ZAWCZASU];
-      if (i + ZAWCZASU < n) miejsca[i % ZAWCZASU] = zbior.przygotuj(skroty[i + ZAWCZASU]);
-      zbior.dodaj(wybor.v | nowe, skroty[i], m);
+      if (i + ZAWCZASU < n && szukana[i + ZAWCZASU]) miejsca[i % ZAWCZASU] = zbior.przygotuj(skroty[i + ZAWCZASU]);
+      if (szukana[i]) zbior.dodaj(wybor.v | nowe, skroty[i], m);
     }
   }
 }
@@ -282,7 +299,7 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
             // Kept all the same: should the full set take over, it takes
             // the keys anew from these records, and they name them.
-            if ((nowy = krotkie.rozwin(e.slowa))) zbior.przyjmij(e.slowa);
+            if ((nowy = krotkie.rozwin(e.slowa))) zbior.zapamietaj(e.slowa);
           } else {
             zbior.przyrost = r + b ? double(N) / (r + b) : 1;
             if (krotkie.czynne()) {

@@ -8,6 +8,7 @@
 // holds a comma, a text splits into its words one way only, and equal words
 // in order mean an equal text; elsewhere the texts are compared.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include "indeks.h"
@@ -49,19 +50,22 @@ class klucze {
   void zacznij(int K_) {
     K = K_;
     M = (1u << K) - 1;
+    bw = K ? std::min(32, 64 / K) : 0;
     zapisane.zacznij(K);
   }
 
-  // Keeps record s[0..K) as the one whose keys are added next, named by it.
+  // Keeps record s[0..K), which names keys: added next (przyjmij), or held
+  // elsewhere for now (zapamietaj).
   void przyjmij(const uint32_t* s) {
     biezacy = zapisane.dodaj(s);
-    obecny = s;
+    obecnym(s);
   }
+  void zapamietaj(const uint32_t* s) { zapisane.dodaj(s); }
   // Takes kept record i again, its words read into s, as przyjmij did.
   void wroc(size_t i, uint32_t* s) {
-    zapisane.wybrane(i, M, s);
+    wybierz(zapisane[i], M, s);
     biezacy = i;
-    obecny = s;
+    obecnym(s);
   }
   size_t zapisanych() const { return zapisane.ile(); }
 
@@ -122,6 +126,12 @@ class klucze {
   unsigned M = 0;           // every word of a record, as a selection
   size_t biezacy = 0;       // the record whose keys are being added, in zapisane
   const uint32_t* obecny = nullptr;  // its words
+  // Each selection v of them packed, where they are small: the words'
+  // numbers plus one, in bw bits each, the first highest. The sequences of
+  // numbers below 2^bw - 1 and their packed values match one for one.
+  uint64_t spakowane[1024];
+  bool spakowany = false;  // whether spakowane holds the current record's
+  unsigned bw = 0;
   uint64_t n = 0;           // keys held
   bool samotne = false;     // whether a word has its key alone noted (sam)
 
@@ -133,20 +143,61 @@ class klucze {
 
   __attribute__((always_inline)) indeks::miejsce gdzie(uint64_t h) const { return spis.gdzie(rozrzuc(h, mieszaj[0], mieszaj[1])); }
 
-  // Whether the key named `nazwa` is the selection v of words s.
+  void obecnym(const uint32_t* s) {
+    obecny = s;
+    spakowany = true;
+    for (int p = 0; p < K; ++p) spakowany &= s[p] < (uint64_t(1) << bw) - 1;
+    if (!spakowany) return;
+    spakowane[0] = 0;
+    for (int p = 0; p < K; ++p)  // a choice of the words before p, then word p
+      for (unsigned i = 0, krok = 1u << (K - p), nowe = krok / 2; i < (1u << p); ++i)
+        spakowane[i * krok | nowe] = spakowane[i * krok] << bw | (uint64_t(s[p]) + 1);
+  }
+
+  // Whether the key named `nazwa` is the selection v of words s. Without
+  // commas: the same words in order. Where the current record's selections
+  // are packed and the named record's words are as small, its selection is
+  // packed alike, in K steps that do not branch on it, and the two packed
+  // values compared; else the words are compared as they are read, from
+  // the first (the top bit of a selection).
   bool rowne(uint64_t nazwa, const uint32_t* s, unsigned v) const {
-    const unsigned v2 = unsigned(nazwa) & M;
-    if (!slowa.z_przecinkami() && __builtin_popcount(v2) != __builtin_popcount(v)) return false;
-    uint32_t a[10], b[10];
-    const int na = zapisane.wybrane(size_t(nazwa >> K), v2, a);
-    int nb = 0;
-    for (; v; ++nb) {
+    unsigned v2 = unsigned(nazwa) & M;
+    if (slowa.z_przecinkami()) {
+      uint32_t a[10], b[10];
+      const int na = wybierz(zapisane[size_t(nazwa >> K)], v2, a), nb = wybierz(s, v, b);
+      return ten_sam_tekst(a, na, b, nb);
+    }
+    const zapis::rekord r = zapisane[size_t(nazwa >> K)];
+    if (spakowany && s == obecny && r.bs < bw) {
+      uint64_t x = 0, P = r.calosc(), m = (uint64_t(1) << r.bs) - 1;
+      const bool jedno = unsigned(K) * r.bs <= 64;  // the whole record in P
+      for (int p = 0; p < K; ++p, P >>= r.bs) {
+        const uint64_t w = (jedno ? P & m : r[p]) + 1;  // below 2^bw: r's words take fewer bits
+        const uint64_t t = v2 >> (K - 1 - p) & 1;
+        x = x << (bw * t) | (w & (0 - t));  // a branch here would be mispredicted half the time
+      }
+      return x == spakowane[v];
+    }
+    for (; v && v2;) {
+      const unsigned ja = 31 - unsigned(__builtin_clz(v2)), jb = 31 - unsigned(__builtin_clz(v));
+      if (r[K - 1 - int(ja)] != s[K - 1 - int(jb)]) return false;
+      v2 ^= 1u << ja;
+      v ^= 1u << jb;
+    }
+    return v == v2;  // both 0: as many words
+  }
+
+  // The words of record r, kept or not, that selection v takes, in order,
+  // into w; how many.
+  template <class Rekord>
+  int wybierz(const Rekord& r, unsigned v, uint32_t* w) const {
+    int m = 0;
+    for (; v; ++m) {
       const unsigned j = 31 - unsigned(__builtin_clz(v));
-      b[nb] = s[K - 1 - int(j)];
+      w[m] = r[K - 1 - int(j)];
       v ^= 1u << j;
     }
-    if (!slowa.z_przecinkami()) return memcmp(a, b, size_t(na) * sizeof *a) == 0;
-    return ten_sam_tekst(a, na, b, nb);
+    return m;
   }
 
   // Whether the words a[0..na) spell the text that b[0..nb) do. Wherever

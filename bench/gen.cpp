@@ -72,10 +72,11 @@ static void przypadek(long N, int K, const std::string* slownik, uint64_t V, boo
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|lengths|distinct SEED [RECORDS]\n"
+    fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|lengths|uniform|distinct SEED [RECORDS]\n"
                     "RECORDS sets how many records wide has (its vocabulary grows with them),\n"
                     "how many times inflated's N overstates the records that add keys,\n"
                     "how many distinct words distinct has (WORDS or WORDS:MIN-MAX, their lengths),\n"
+                    "uniform's records, words a record and words (N:K:V),\n"
                     "or the lengths of lengths' words (MIN-MAX, 6 or more)\n");
     return 2;
   }
@@ -181,6 +182,18 @@ int main(int argc, char** argv) {
     for (uint64_t i = 0; i < V; ++i) s[i] = dlugie(i, od, do_);
     puts("1");
     przypadek(5000000, 1, s, V, false);
+  } else if (ksztalt == "uniform") {
+    // N:K:V: N records of K words drawn evenly from V words of 1 to 5
+    // letters, or more where V needs them: records that add nearly all
+    // their keys, or, over few words, only a few each.
+    long N = 2000000, V = 100000;
+    int K = 5;
+    if (argc == 4 && (sscanf(argv[3], "%ld:%d:%ld", &N, &K, &V) != 3 || N < 0 || K < 0 || K > 10 || V < 1)) {
+      fprintf(stderr, "gen: uniform takes N:K:V, 0 <= K <= 10, V >= 1\n");
+      return 2;
+    }
+    puts("1");
+    przypadek(N, K, slownik(uint64_t(V), 0, 1), uint64_t(V), false);
   } else if (ksztalt == "distinct") {
     // Every word once, one a record, in an order scrambled by a prime
     // (multiplying by it mod V repeats no word unless it divides V): the

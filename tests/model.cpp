@@ -168,16 +168,6 @@ TEST(Model, PodzialyWDuzychTablicach) {
     zgodne_z_wzorem(podzialy(los, 2, 3000, 400), A_BINARY, "seed " + std::to_string(z));
   }
 }
-
-// A build whose hash gives every text of as many bytes the same value: only
-// comparing texts can tell its keys apart, so its counts must still be exact.
-TEST(Model, SlabySkrotLiczyDokladnie) {
-  for (unsigned z = 1; z <= 100; ++z) {
-    losowe los(z + 9000);
-    zgodne_z_wzorem(podzialy(los, 1 + int(los(4)), 12, 40), A_SLABY, "split seed " + std::to_string(z));
-    zgodne_z_wzorem(wejscie(los), A_SLABY, "seed " + std::to_string(z));
-  }
-}
 }  // namespace
 
 namespace {
@@ -271,10 +261,24 @@ TEST(Model, PrzejscieNaLimicie) {
 }  // namespace
 
 namespace {
+// A build whose hash gives every text of as many bytes the same value: only
+// comparing texts, or words where none has a comma, can tell its keys
+// apart, so its counts must still be exact.
+TEST(Model, SlabySkrotLiczyDokladnie) {
+  for (unsigned z = 1; z <= 100; ++z) {
+    losowe los(z + 9000);
+    zgodne_z_wzorem(podzialy(los, 1 + int(los(4)), 12, 40), A_SLABY, "split seed " + std::to_string(z));
+    zgodne_z_wzorem(wejscie(los), A_SLABY, "seed " + std::to_string(z));
+    if (z <= 6) zgodne_z_wzorem(bez_przecinkow(los), A_SLABY, "packed seed " + std::to_string(z));
+  }
+}
+}  // namespace
+
+namespace {
 // The build whose structural constants are small: the same shapes of input,
 // a few hundred bytes to a few kilobytes each, grow the index many times,
-// split its segments, widen its numbers and the key nodes, and move packed
-// keys to the full set part way through a batch of records.
+// split its segments, widen its names and the records' words, and move
+// packed keys to the full set part way through a batch of records.
 TEST(Model, MaleStale) {
   for (unsigned z = 1; z <= 100; ++z) {
     losowe los(z + 15000);

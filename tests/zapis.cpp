@@ -1,6 +1,6 @@
 // The record store on its own: every record reads back as it was stored,
-// whole or by any selection, as its parts widen for larger word numbers,
-// gain room, and are kept into a test case of another K.
+// as its parts widen for larger word numbers, gain room, and are kept into
+// a test case of another K.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,12 +26,8 @@ TEST(Zapis, CzytaJakZapisane) {
       r.push_back(w);
       for (int c = 0; c < 3; ++c) {
         const size_t j = los(unsigned(r.size()));
-        const unsigned v = 1 + los((1u << K) - 1);
-        uint32_t o[10];
-        const int m = z.wybrane(j, v, o);
-        ASSERT_EQ(m, __builtin_popcount(v));
-        for (int p = 0, k = 0; p < K; ++p)
-          if (v >> (K - 1 - p) & 1) ASSERT_EQ(o[k++], r[j][p]) << "test " << t << ", record " << j << ", word " << p;
+        const zapis::rekord o = z[j];
+        for (int p = 0; p < K; ++p) ASSERT_EQ(o[p], r[j][p]) << "test " << t << ", record " << j << ", word " << p;
       }
     }
     ASSERT_EQ(z.ile(), r.size());
