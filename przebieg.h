@@ -24,17 +24,17 @@ struct binn {
 };
 
 // Adds to zbior the key of every non-empty selection of the record s[0..K)
-// that it took last (przyjmij or wroc), and names each new one by it.
+// that it took last (przyjmij), and names each new one by it.
 inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
   // klucz[v]: the hash of the key of the selection whose counter reads v
   // (word p is bit K-1-p). A selection ending in word p is a selection of
   // the words before p, found earlier, plus word p: one step each, whatever
-  // word p holds. All 2^p of them are independent, so each one's slot is
-  // fetched from memory a few steps ahead.
+  // word p holds. No hash waits on a look, so all are worked out first,
+  // and the looks then run as one stream, each one's slot fetched from
+  // memory a few looks ahead: a record of 5 words makes 31 looks, whose
+  // trips to memory overlap across the words they end in.
   uint64_t klucz[1024];
   klucz[0] = 0;
-  uint64_t skroty[512];  // the hashes of the selections ending in word p, in counter order
-  bool szukana[512];     // whether each is looked up: pierwsza, in the same order
   // Where a record repeats a word, selections repeat words in order: each
   // sequence is looked up once, as its leftmost selection (pierwsza[v]),
   // the one whose every word is the first of its kind after the word
@@ -47,32 +47,32 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
     for (int q = 0; q < p; ++q)
       if (slowa[q] == slowa[p]) przed[p] = q;
   }
-  constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
-  indeks::miejsce miejsca[ZAWCZASU];  // the places of the selections fetched ahead, by i % ZAWCZASU
+  uint16_t kolejka[1023];  // the selections looked up, in order
+  unsigned ile = 0;
   for (int p = 0; p < K; ++p) {
     const int s = 10 - K + p;                        // word p's slot
     const unsigned n = 1u << p, nowe = 1u << (9 - s);  // word p's flag, as a counter value
     const slownik::czlon w = zbior.slowa.czlonem(slowa[p]);
     binn wybor;  // walks the choices of the words before p; flag s-1 is the lowest
     for (unsigned i = 0; i < n; ++i, wybor.dodaj(s - 1)) {
-      klucz[wybor.v | nowe] = skroty[i] = klucze::dalej(klucz[wybor.v], w);
+      const unsigned v = wybor.v | nowe;
       const int ostatni = wybor.v ? K - 1 - __builtin_ctz(wybor.v) : -1;  // the choice's last word
-      szukana[i] = pierwsza[wybor.v | nowe] = pierwsza[wybor.v] && przed[p] <= ostatni;
+      klucz[v] = klucze::dalej(klucz[wybor.v], w);
+      pierwsza[v] = pierwsza[wybor.v] && przed[p] <= ostatni;
+      if (pierwsza[v]) kolejka[ile++] = uint16_t(v);
     }
-    // The first slots are fetched together, so that their trips to memory
-    // overlap even where the first look must wait for its own.
-    for (unsigned i = 0; i < ZAWCZASU && i < n; ++i)
-      if (szukana[i]) miejsca[i] = zbior.przygotuj(skroty[i]);
-    // The first selection is word p alone.
-    if (szukana[0]) zbior.samo(slowa[p], nowe, skroty[0], miejsca[0]);
-    if (ZAWCZASU < n && szukana[ZAWCZASU]) miejsca[0] = zbior.przygotuj(skroty[ZAWCZASU]);
-    wybor = binn();
-    wybor.dodaj(s - 1);
-    for (unsigned i = 1; i < n; ++i, wybor.dodaj(s - 1)) {
-      const indeks::miejsce m = miejsca[i % ZAWCZASU];
-      if (i + ZAWCZASU < n && szukana[i + ZAWCZASU]) miejsca[i % ZAWCZASU] = zbior.przygotuj(skroty[i + ZAWCZASU]);
-      if (szukana[i]) zbior.dodaj(wybor.v | nowe, skroty[i], m);
-    }
+  }
+  constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
+  indeks::miejsce miejsca[ZAWCZASU];  // the places of the looks fetched ahead, by j % ZAWCZASU
+  for (unsigned j = 0; j < ZAWCZASU && j < ile; ++j) miejsca[j] = zbior.przygotuj(klucz[kolejka[j]]);
+  for (unsigned j = 0; j < ile; ++j) {
+    const unsigned v = kolejka[j];
+    const indeks::miejsce m = miejsca[j % ZAWCZASU];
+    if (j + ZAWCZASU < ile) miejsca[j % ZAWCZASU] = zbior.przygotuj(klucz[kolejka[j + ZAWCZASU]]);
+    if (v & (v - 1))
+      zbior.dodaj(v, klucz[v], m);
+    else  // a word alone
+      zbior.samo(slowa[K - 1 - __builtin_ctz(v)], v, klucz[v], m);
   }
 }
 
@@ -297,18 +297,13 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           if (e.znany) continue;
           bool nowy;
           if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
-            // Kept all the same: should the full set take over, it takes
-            // the keys anew from these records, and they name them.
-            if ((nowy = krotkie.rozwin(e.slowa))) zbior.zapamietaj(e.slowa);
+            // Kept all the same: should the full set take over, these
+            // records name the keys it takes.
+            if ((nowy = krotkie.rozwin(e.slowa, uint32_t(zbior.zapisanych())))) zbior.zapamietaj(e.slowa);
           } else {
             zbior.przyrost = r + b ? double(N) / (r + b) : 1;
             if (krotkie.czynne()) {
-              krotkie.zakoncz();
-              uint32_t s[10];
-              for (size_t i = 0; i < zbior.zapisanych(); ++i) {
-                zbior.wroc(i, s);
-                rozloz(zbior, s, K);
-              }
+              krotkie.przekaz([&](const uint32_t* s, int m, uint32_t nr) { zbior.wstaw(s, m, nr); });
               p.policz_skroty(b, zbior, K);
             }
             nowy = rozwin(zbior, e.slowa, K, p.skrot(b, zbior, K));

@@ -61,11 +61,29 @@ class klucze {
     obecnym(s);
   }
   void zapamietaj(const uint32_t* s) { zapisane.dodaj(s); }
-  // Takes kept record i again, its words read into s, as przyjmij did.
-  void wroc(size_t i, uint32_t* s) {
-    wybierz(zapisane[i], M, s);
-    biezacy = i;
-    obecnym(s);
+
+  // Adds the key of words s[0..m), new to the set, which kept record
+  // `rekord` made: named by the leftmost selection of its words that
+  // spells it.
+  void wstaw(const uint32_t* s, int m, size_t rekord) {
+    const zapis::rekord r = zapisane[rekord];
+    uint64_t h = 0;
+    unsigned v = 0;
+    for (int i = 0, p = 0; i < m; ++i, ++p) {
+      h = dalej(h, slowa.czlonem(s[i]));
+      while (r[p] != s[i]) ++p;
+      v |= 1u << (K - 1 - p);
+    }
+    ZAWSZE(n < NAJWIECEJ_KLUCZY);
+    const uint64_t nazwa = uint64_t(rekord) << K | v;
+    indeks::miejsce miejsce = gdzie(h);
+    indeks::wynik w = spis.szukaj(miejsce, [](uint64_t) { return false; });
+    while (const indeks::przeszkoda p = spis.wstaw(miejsce, w.q, nazwa)) {
+      spis.zrob_miejsce(p, nazwa, unsigned(K), double(n) * przyrost);
+      miejsce = gdzie(h);
+      w = spis.szukaj(miejsce, [](uint64_t) { return false; });
+    }
+    ++n;
   }
   size_t zapisanych() const { return zapisane.ile(); }
 

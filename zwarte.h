@@ -3,7 +3,7 @@
 // bits apiece of one 64-bit value: without commas a text splits into its
 // words one way only, so two keys are the same exactly when their packed
 // values are. One key costs 8 bytes and one look, with nothing to confirm.
-// A record that does not fit ends this form: the full set takes over.
+// A record that does not fit ends this form: its keys move to the full set.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -16,14 +16,16 @@
 class zwarte {
   // Linear probing, at most half full; 0 is an empty slot (no key is empty).
   uint64_t* t = nullptr;
+  uint32_t* rek = nullptr;  // by slot, the record that made its key: it names the key in the full set
   size_t maska = 0, n = 0;
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
   uint64_t mieszaj[2];  // odd, random per run: a crafted input can't aim keys at one place
   bool czynny = false;
 
-  // Beyond this many keys the full set costs less memory, and it alone
-  // enforces the limit on keys.
+  // Up to this many keys this form is the faster, with nothing to confirm;
+  // beyond, the full set costs far less memory, and it alone enforces the
+  // limit on keys.
   static constexpr size_t POCZATKOWA = MALE ? 8 : 64;  // slots of a new table
   static constexpr size_t NAJWIECEJ = std::min<size_t>(MALE ? 200 : size_t(1) << 20, NAJWIECEJ_KLUCZY);
 
@@ -31,13 +33,26 @@ class zwarte {
   size_t gdzie(uint64_t k) const { return size_t(rozrzuc(k, mieszaj[0], mieszaj[1]) >> przesun); }
 
   void przydziel(size_t poj) {
-    t = static_cast<uint64_t*>(tablica(poj * sizeof *t));
+    uint64_t* const t_ = static_cast<uint64_t*>(tablica(poj * sizeof *t));
+    try {
+      rek = static_cast<uint32_t*>(tablica(poj * sizeof *rek));
+    } catch (...) {
+      oddaj(t_, poj * sizeof *t);
+      throw;
+    }
+    t = t_;
     maska = poj - 1;
     przesun = 64 - __builtin_ctzll(poj);
   }
 
+  void zwolnij(uint64_t* t_, uint32_t* rek_, size_t poj) {
+    oddaj(t_, poj * sizeof *t);
+    oddaj(rek_, poj * sizeof *rek);
+  }
+
   void podwoj() {
     uint64_t* stara = t;
+    uint32_t* stare_rek = rek;
     const size_t poj = maska + 1;
     przydziel(2 * poj);
     for (size_t i = 0; i < poj; ++i) {
@@ -45,8 +60,9 @@ class zwarte {
       size_t j = gdzie(stara[i]);
       while (t[j]) j = (j + 1) & maska;
       t[j] = stara[i];
+      rek[j] = stare_rek[i];
     }
-    oddaj(stara, poj * sizeof *t);
+    zwolnij(stara, stare_rek, poj);
   }
 
   bool jest(uint64_t k) const {
@@ -59,9 +75,10 @@ class zwarte {
   // too large for the cache. The table's fields are held in locals: a store
   // into the table, of the same type as they, would have them read anew for
   // every key.
-  void dodaj(const uint64_t* k, unsigned M) {
+  void dodaj(const uint64_t* k, unsigned M, uint32_t nr) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
     uint64_t* tt = t;
+    uint32_t* rr = rek;
     size_t m = maska, ile = n, pelno = (maska + 1) / 2;
     int sh = przesun;
     const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
@@ -72,10 +89,11 @@ class zwarte {
       while (tt[j] && tt[j] != k[v]) j = (j + 1) & m;
       if (tt[j]) continue;
       tt[j] = k[v];
+      rr[j] = nr;
       if (++ile > pelno) {
         n = ile;
         podwoj();
-        tt = t, m = maska, sh = przesun, pelno = (maska + 1) / 2;
+        tt = t, rr = rek, m = maska, sh = przesun, pelno = (maska + 1) / 2;
       }
     }
     n = ile;
@@ -83,7 +101,7 @@ class zwarte {
 
  public:
   explicit zwarte(uint64_t ziarno) : mieszaj{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} { przydziel(POCZATKOWA); }
-  ~zwarte() { oddaj(t, (maska + 1) * sizeof *t); }
+  ~zwarte() { zwolnij(t, rek, maska + 1); }
   zwarte(const zwarte&) = delete;
   zwarte& operator=(const zwarte&) = delete;
 
@@ -100,9 +118,10 @@ class zwarte {
     const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n, sizeof *t));
     if (maska + 1 > 2 * poj || (maska + 1) * sizeof *t > TRZYMANA) {
       uint64_t* const stara = t;  // freed once the smaller one is had: if that fails, it stays
+      uint32_t* const stare_rek = rek;
       const size_t stare = maska + 1;
       przydziel(poj);
-      oddaj(stara, stare * sizeof *t);
+      zwolnij(stara, stare_rek, stare);
     } else {
       memset(t, 0, (maska + 1) * sizeof *t);
     }
@@ -135,9 +154,10 @@ class zwarte {
     pobierz(&t[gdzie(caly)]);
   }
 
-  // Adds the keys of every selection of the record, unless its full key is
-  // there already: then it returns false, having added nothing.
-  bool rozwin(const uint32_t* s) {
+  // Adds the keys of every selection of the record, the nr-th to add keys,
+  // unless its full key is there already: then it returns false, having
+  // added nothing.
+  bool rozwin(const uint32_t* s, uint32_t nr) {
     // klucz[u]: the key of the selection whose bit p says word p is chosen.
     // A selection whose last word is p is one of the words before p, plus p.
     uint64_t klucz[1024];
@@ -149,18 +169,31 @@ class zwarte {
     }
     const unsigned M = (1u << K) - 1;
     if (jest(klucz[M])) return false;
-    dodaj(klucz, M);
+    dodaj(klucz, M, nr);
     return true;
   }
 
-  // Ends this form, giving back the table's room: the full set takes the
-  // keys anew from the records that made them.
-  void zakoncz() {
+  // Hands over every key as its words, s[0..m), with the number of the
+  // record that made it, to f(s, m, nr), and ends this form, giving back
+  // the table's room to the full set that now holds the keys.
+  template <class F>
+  void przekaz(F f) {
     czynny = false;
+    uint32_t s[10];
+    const uint64_t pole = (uint64_t(1) << b) - 1;
+    for (size_t i = 0; i <= maska; ++i) {
+      uint64_t k = t[i];
+      if (!k) continue;
+      int m = 0;
+      for (; k; k >>= b) s[m++] = uint32_t(k & pole) - 1;  // last word first
+      std::reverse(s, s + m);
+      f(s, m, rek[i]);
+    }
     uint64_t* const stara = t;
+    uint32_t* const stare_rek = rek;
     const size_t poj = maska + 1;
     przydziel(POCZATKOWA);
-    oddaj(stara, poj * sizeof *t);
+    zwolnij(stara, stare_rek, poj);
     n = 0;
   }
 };

@@ -163,9 +163,10 @@ TEST(Indeks, WzrostDoOstatniegoKlucza) {
         ASSERT_LE(n.c, indeks::DOMOW);
         ASSERT_GE(n.d, n.c + 1);
         ASSERT_LE(n.s + n.G, 64u);  // segment and stored bits come from one 64-bit hash
-        if (ile < z.rozlozone)
+        if (ile < z.rozlozone) {
           ASSERT_GE(uint64_t(1) << n.G, n.c) << "too few hash bits for the homes, at " << ile << " keys, K " << z.K
                                              << ", " << z.na_rekord << " a record, forecast " << prognoza;
+        }
         ASSERT_GT(n.prog, ile) << "no room made at " << ile << " keys";
         ASSERT_LE(n.prog, H);
         najmniej_g = std::min(najmniej_g, n.G);
@@ -194,7 +195,7 @@ TEST(Indeks, WzrostDoOstatniegoKlucza) {
 TEST(Indeks, WzrostDoPrzewidywan) {
   for (uint64_t cel : {52362ull, 70000ull, 209459ull, 837828ull, 2000000ull, 20460000ull, 102300000ull, 1000000000ull}) {
     uint64_t przeniesione = 0;
-    const indeks::uklad u = odtworz(cel, nazwy{10, 1023}, [&](uint64_t) { return double(cel); },
+    const indeks::uklad u = odtworz(cel, nazwy{10, 1023, UINT32_MAX}, [&](uint64_t) { return double(cel); },
                                     [&](const indeks::uklad& u, const indeks::uklad& n, uint64_t ile, uint64_t) {
       if (u.przestawia(n)) przeniesione += ile;
     }).u;
