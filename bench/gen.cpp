@@ -48,8 +48,11 @@ static std::string dlugie(uint64_t i, int od, int do_) {
 // Distinct word number i, 6 to 14 letters.
 static std::string rozne(uint64_t i) { return dlugie(i, 6, 14); }
 
-static void przypadek(long N, int K, const std::string* slownik, uint64_t V, bool zipf) {
-  printf("%ld %d\n", N, K);
+// N records of K words; with F > 1, N * F of them, the rest drawn again at
+// random from the first N: N overstates the records that add keys F times.
+static void przypadek(long N, int K, const std::string* slownik, uint64_t V, bool zipf, long F = 1) {
+  printf("%ld %d\n", N * F, K);
+  std::string* linie = F > 1 ? new std::string[size_t(N)] : nullptr;
   std::string linia;
   for (long r = 0; r < N; ++r) {
     linia.clear();
@@ -67,13 +70,17 @@ static void przypadek(long N, int K, const std::string* slownik, uint64_t V, boo
     }
     linia += '\n';
     fwrite(linia.data(), 1, linia.size(), stdout);
+    if (linie) linie[r] = linia;
   }
+  for (long r = N; r < N * F; ++r) fputs(linie[los() % uint64_t(N)].c_str(), stdout);
+  delete[] linie;
 }
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
     fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|lengths|uniform|distinct SEED [RECORDS]\n"
-                    "RECORDS sets how many records wide has (its vocabulary grows with them),\n"
+                    "RECORDS sets how many records wide has (its vocabulary grows with them;\n"
+                    "RECORDS:F repeats them so that N overstates them F times),\n"
                     "how many times inflated's N overstates the records that add keys,\n"
                     "how many distinct words distinct has (WORDS or WORDS:MIN-MAX, their lengths),\n"
                     "uniform's records, words a record and words (N:K:V),\n"
@@ -89,10 +96,16 @@ int main(int argc, char** argv) {
   };
   if (ksztalt == "wide") {
     // Nearly every selection distinct: a thousand keys per record.
-    const long N = argc == 4 ? atol(argv[3]) : 20000;
+    // RECORDS:F repeats them so that N overstates them F times.
+    long N = 20000, F = 1;
+    if (argc == 4 && sscanf(argv[3], "%ld:%ld", &N, &F) < 1) N = 0;
+    if (N < 1 || F < 1) {
+      fprintf(stderr, "gen: wide takes RECORDS or RECORDS:F, both 1 or more\n");
+      return 2;
+    }
     const uint64_t V = N * 5 / 2 > 50000 ? uint64_t(N) * 5 / 2 : 50000;
     puts("1");
-    przypadek(N, 10, slownik(V, 0, 4), V, false);
+    przypadek(N, 10, slownik(V, 0, 4), V, false, F);
   } else if (ksztalt == "inflated") {
     // The records of wide, then repeats of them drawn at random, nine times
     // as many unless the third argument says how many times N overstates

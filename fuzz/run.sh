@@ -50,10 +50,14 @@ indeks.h|przebuduj(n);|the index grows, its numbers widening as they need
 indeks.h|++n.s;  // every segment splits|its segments split
 indeks.h|o *= 2;|a run fills a segment's tail
 indeks.h|do dluzsze_ogony(n_, (seg + 1)|a split's run outgrows the new tails mid-growth
-wezly.h|memcpy(c.t + i * B_, &v, B_);|key nodes widen in place
-wezly.h|dopelnij(c.t, c.pojemnosc, bajty)|a node part's room grows
-wezly.h|memset(cz[s].t, 0, cz[s].pojemnosc);|a small part is reused
-zwarte.h|f(s, m);|packed keys move to the full set
+indeks.h|return szerokosc;|a name outgrows its field
+zapis.h|pisz(c.t + i * B_, w, bs, B_, true);|kept records widen in place
+zapis.h|dopelnij(c.t, c.pojemnosc, bajty)|a record part's room grows
+zbior.h|return x == spakowane[v];|a key is confirmed by its packed words
+zbior.h|if (r[K - 1 - int(ja)] != s[K - 1 - int(jb)]) return false;|a key is confirmed word by word
+zbior.h|return ten_sam_tekst(a, na, b, nb);|a key is confirmed by its text
+zbior.h|while (r[p] != s[i]) ++p;|a packed key is named by a selection past its record's first word
+zwarte.h|f(s, m, rek[i]);|packed keys move to the full set
 zwarte.h|podwoj();|the packed table grows
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
 czytnik.h|memmove(buf, buf + pocz, kon - pocz);|a token spans two reads
