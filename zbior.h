@@ -91,7 +91,7 @@ class klucze {
   // is set), whose hash is h and place m; added if new.
   __attribute__((always_inline)) void dodaj(unsigned v, uint64_t h, indeks::miejsce m) {
     if (!spis.aktualne(m)) m = gdzie(h);
-    indeks::wynik r = spis.szukaj(m, [&](uint64_t nazwa) { return rowne(nazwa, obecny, v); });
+    indeks::wynik r = spis.szukaj(m, [&](uint64_t nazwa) { return rowne(nazwa, obecny, v, spakowany); });
     if (r.nazwa) return;
     if (n == NAJWIECEJ_KLUCZY) za_wiele_kluczy();
     const uint64_t nazwa = uint64_t(biezacy) << K | v;
@@ -126,7 +126,7 @@ class klucze {
 
   // Whether the full key of words s[0..K), whose hash is h, is a key already.
   bool znany(const uint32_t* s, uint64_t h) const {
-    return spis.szukaj(gdzie(h), [&](uint64_t nazwa) { return rowne(nazwa, s, M); }).nazwa;
+    return spis.szukaj(gdzie(h), [&](uint64_t nazwa) { return rowne(nazwa, s, M, false); }).nazwa;
   }
 
   // Empties the set, at a cost in proportion to what the test case stored.
@@ -173,12 +173,13 @@ class klucze {
   }
 
   // Whether the key named `nazwa` is the selection v of words s. Without
-  // commas: the same words in order. Where the current record's selections
-  // are packed and the named record's words are as small, its selection is
-  // packed alike, in K steps that do not branch on it, and the two packed
-  // values compared; else the words are compared as they are read, from
-  // the first (the top bit of a selection).
-  bool rowne(uint64_t nazwa, const uint32_t* s, unsigned v) const {
+  // commas: the same words in order. Where s's selections are packed
+  // (`spakowana`: s is the current record, and spakowany) and the named
+  // record's words are as small, its selection is packed alike, in K steps
+  // that do not branch on it, and the two packed values compared; else the
+  // words are compared as they are read, from the first (the top bit of a
+  // selection).
+  bool rowne(uint64_t nazwa, const uint32_t* s, unsigned v, bool spakowana) const {
     unsigned v2 = unsigned(nazwa) & M;
     if (slowa.z_przecinkami()) {
       uint32_t a[10], b[10];
@@ -186,7 +187,7 @@ class klucze {
       return ten_sam_tekst(a, na, b, nb);
     }
     const zapis::rekord r = zapisane[size_t(nazwa >> K)];
-    if (spakowany && s == obecny && r.bs < bw) {
+    if (spakowana && r.bs < bw) {
       uint64_t x = 0, P = r.calosc(), m = (uint64_t(1) << r.bs) - 1;
       const bool jedno = unsigned(K) * r.bs <= 64;  // the whole record in P
       for (int p = 0; p < K; ++p, P >>= r.bs) {

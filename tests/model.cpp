@@ -272,6 +272,20 @@ TEST(Model, SlabySkrotLiczyDokladnie) {
     if (z <= 6) zgodne_z_wzorem(bez_przecinkow(los), A_SLABY, "packed seed " + std::to_string(z));
   }
 }
+
+// A record whose full key collides with the last record expanded, read
+// into that one's place in a later batch (at some k, whatever a batch's
+// size): the full-key test must compare its own words, not what was packed
+// for the record before.
+TEST(Model, SlabySkrotNaMiejscuPoprzedniego) {
+  std::string we = "64";
+  for (int k = 1; k <= 64; ++k) {
+    we += "\n" + std::to_string(k + 1) + " 2";
+    for (int i = 0; i < k; ++i) we += " a b";
+    we += " c d";
+  }
+  zgodne_z_wzorem(we, A_SLABY, "");
+}
 }  // namespace
 
 namespace {
