@@ -46,7 +46,7 @@ while IFS='|' read -r plik tekst co; do
   printf '%-12s %8s  %s\n' "$plik" "${n:-?}" "$co"
   case "${n:-0}" in 0 | "") brak=1 ;; esac
 done <<'LINIE'
-indeks.h|przebuduj(n);|the index grows, its numbers widening as they need
+indeks.h|przebuduj(n);|the index grows, its names widening as they need
 indeks.h|++n.s;  // every segment splits|its segments split
 indeks.h|o *= 2;|a run fills a segment's tail
 indeks.h|do dluzsze_ogony(n_, (seg + 1)|a split's run outgrows the new tails mid-growth
