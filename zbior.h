@@ -135,6 +135,7 @@ class klucze {
     samotne = false;
     slowa.wyczysc();
     spis.wyczysc();
+    zapisane.zacznij(K);  // the room a large test case took goes back now, not once the next one's K is read
     n = 0;
   }
 
