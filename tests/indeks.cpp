@@ -73,7 +73,7 @@ TEST(Indeks, SzerszeNazwy) {
 }
 
 // Hashes that share their top bits, or only 7 hashes for all keys, as texts
-// that collide: runs fill the tails, and only the numbers tell keys apart.
+// that collide: runs fill the tails, and only the names tell keys apart.
 // Hashes packed on both sides of the middle fill the tail of the segment
 // below it while the one above holds keys from its first slot.
 TEST(Indeks, ZbiegiSkrotow) {
