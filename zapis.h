@@ -170,17 +170,4 @@ class zapis {
     const unsigned char* q = gdzie(i, c);
     return {q, c->bs};
   }
-
-  // The words of record i that selection v takes, in order, into w; how
-  // many. Word p is taken where bit K-1-p of v is set.
-  int wybrane(size_t i, unsigned v, uint32_t* w) const {
-    const rekord r = (*this)[i];
-    int m = 0;
-    for (; v; ++m) {
-      const unsigned j = 31 - unsigned(__builtin_clz(v));
-      w[m] = r[K - 1 - int(j)];
-      v ^= 1u << j;
-    }
-    return m;
-  }
 };

@@ -75,15 +75,8 @@ class klucze {
       v |= 1u << (K - 1 - p);
     }
     ZAWSZE(n < NAJWIECEJ_KLUCZY);
-    const uint64_t nazwa = uint64_t(rekord) << K | v;
-    indeks::miejsce miejsce = gdzie(h);
-    indeks::wynik w = spis.szukaj(miejsce, [](uint64_t) { return false; });
-    while (const indeks::przeszkoda p = spis.wstaw(miejsce, w.q, nazwa)) {
-      spis.zrob_miejsce(p, nazwa, unsigned(K), double(n) * przyrost);
-      miejsce = gdzie(h);
-      w = spis.szukaj(miejsce, [](uint64_t) { return false; });
-    }
-    ++n;
+    const indeks::miejsce miejsce = gdzie(h);
+    nowy(h, miejsce, spis.szukaj(miejsce, [](uint64_t) { return false; }).q, uint64_t(rekord) << K | v);
   }
   size_t zapisanych() const { return zapisane.ile(); }
 
@@ -94,13 +87,7 @@ class klucze {
     indeks::wynik r = spis.szukaj(m, [&](uint64_t nazwa) { return rowne(nazwa, obecny, v, spakowany); });
     if (r.nazwa) return;
     if (n == NAJWIECEJ_KLUCZY) za_wiele_kluczy();
-    const uint64_t nazwa = uint64_t(biezacy) << K | v;
-    while (const indeks::przeszkoda p = spis.wstaw(m, r.q, nazwa)) {
-      spis.zrob_miejsce(p, nazwa, unsigned(K), double(n) * przyrost);
-      m = gdzie(h);
-      r = spis.szukaj(m, [](uint64_t) { return false; });
-    }
-    ++n;
+    nowy(h, m, r.q, uint64_t(biezacy) << K | v);
   }
 
   // The key of word `slowo` alone, selection v, whose hash is h and place
@@ -161,6 +148,22 @@ class klucze {
   uint64_t mieszaj[2];
 
   __attribute__((always_inline)) indeks::miejsce gdzie(uint64_t h) const { return spis.gdzie(rozrzuc(h, mieszaj[0], mieszaj[1])); }
+
+  // Puts the new key of hash h, named `nazwa`, in slot q at place m, where
+  // a look left it; where the index has no room, it makes room first (out
+  // of line: rare, and inlined it cost every key).
+  __attribute__((always_inline)) void nowy(uint64_t h, indeks::miejsce m, unsigned char* q, uint64_t nazwa) {
+    if (const indeks::przeszkoda p = spis.wstaw(m, q, nazwa)) return nowy_po(p, h, nazwa);
+    ++n;
+  }
+  __attribute__((noinline)) void nowy_po(indeks::przeszkoda p, uint64_t h, uint64_t nazwa) {
+    do {
+      spis.zrob_miejsce(p, nazwa, unsigned(K), double(n) * przyrost);
+      const indeks::miejsce m = gdzie(h);
+      p = spis.wstaw(m, spis.szukaj(m, [](uint64_t) { return false; }).q, nazwa);
+    } while (p);
+    ++n;
+  }
 
   void obecnym(const uint32_t* s) {
     obecny = s;
