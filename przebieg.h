@@ -47,6 +47,18 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
     for (int q = 0; q < p; ++q)
       if (slowa[q] == slowa[p]) przed[p] = q;
   }
+  // Every selection of the record kept before this one is a key already.
+  // A selection whose words it holds in the same order spells one of them,
+  // so it is not looked up at all: overlapping windows of text share all
+  // but a word with the window before, a sorted table many fields with
+  // the row above. za[v]: the first word of that record past the earliest
+  // place where selection v's words stand in it in order (greedy matching
+  // finds one wherever there is one), or BRAK where they do not.
+  constexpr uint8_t BRAK = 15;  // past every word of a record, in four bits, so a shift by it empties a mask
+  unsigned w_poprzednim[10];     // by word p: where the record before holds it, as a mask
+  zbior.w_poprzednim(slowa, w_poprzednim);
+  uint8_t za[1024];
+  za[0] = 0;
   uint16_t kolejka[1023];  // the selections looked up, in order
   unsigned ile = 0;
   for (int p = 0; p < K; ++p) {
@@ -59,7 +71,9 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
       const int ostatni = wybor.v ? K - 1 - __builtin_ctz(wybor.v) : -1;  // the choice's last word
       klucz[v] = klucze::dalej(klucz[wybor.v], w);
       pierwsza[v] = pierwsza[wybor.v] && przed[p] <= ostatni;
-      if (pierwsza[v]) kolejka[ile++] = uint16_t(v);
+      const unsigned dalsze = w_poprzednim[p] >> za[wybor.v] << za[wybor.v];
+      za[v] = dalsze ? uint8_t(__builtin_ctz(dalsze) + 1) : BRAK;
+      if (pierwsza[v] && za[v] == BRAK) kolejka[ile++] = uint16_t(v);
     }
   }
   constexpr unsigned ZAWCZASU = MALE ? 2 : 16;

@@ -80,6 +80,20 @@ class klucze {
   }
   size_t zapisanych() const { return zapisane.ile(); }
 
+  // By word p of the current record s[0..K): the mask of the words of the
+  // record kept before it that are the same (bit j: word j); 0 where none
+  // was kept. That record's every selection is a key: it was kept only as
+  // it was expanded.
+  void w_poprzednim(const uint32_t* s, unsigned* maska) const {
+    for (int p = 0; p < K; ++p) maska[p] = 0;
+    if (!biezacy) return;
+    const zapis::rekord r = zapisane[biezacy - 1];
+    for (int j = 0; j < K; ++j) {
+      const uint32_t w = r[j];
+      for (int p = 0; p < K; ++p) maska[p] |= unsigned(s[p] == w) << j;
+    }
+  }
+
   // The key of selection v of the current record (word p where bit K-1-p
   // is set), whose hash is h and place m; added if new.
   __attribute__((always_inline)) void dodaj(unsigned v, uint64_t h, indeks::miejsce m) {

@@ -340,3 +340,38 @@ TEST(Model, SlowaWszelkichDlugosci) {
   }
 }
 }  // namespace
+
+namespace {
+// Overlapping windows of one stream of words, as text is read K words at a
+// time: each record holds all but a few words of the one before, in the
+// same order, and words repeat within and across records. Now and then a
+// record of its own breaks the run. Commas inside words make some of the
+// selections shared with the record before spell other keys too.
+std::string okna(losowe& los) {
+  std::string s;
+  const unsigned T = 1 + los(4);
+  s += std::to_string(T);
+  for (unsigned c = 0; c < T; ++c) {
+    const int K = int(los(11)), krok = 1 + int(los(3));
+    const int N = K == 10 ? 8 + int(los(12)) : int(los(40));
+    std::vector<std::string> pula;  // a few words, so that they repeat
+    for (unsigned i = 0, n = 2 + los(8); i < n; ++i) pula.push_back(slowo(los));
+    std::vector<std::string> tok;
+    for (int i = 0; i < N * krok + K; ++i) tok.push_back(los(3) ? pula[los(unsigned(pula.size()))] : slowo(los));
+    s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
+    for (int r = 0; r < N; ++r)
+      for (int p = 0; p < K; ++p) s += odstep(los) + (los(20) ? tok[size_t(r * krok + p)] : slowo(los));
+  }
+  return s;
+}
+
+TEST(Model, OknaTekstu) {
+  for (unsigned z = 1; z <= 150; ++z) {
+    losowe los(z + 17000);
+    const std::string we = okna(los);
+    zgodne_z_wzorem(we, A_BINARY, "seed " + std::to_string(z));
+    zgodne_z_wzorem(we, A_MALY, "small seed " + std::to_string(z));
+    zgodne_z_wzorem(we, A_SLABY, "weak seed " + std::to_string(z));
+  }
+}
+}  // namespace
