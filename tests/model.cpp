@@ -367,7 +367,7 @@ std::string okna(losowe& los) {
 
 TEST(Model, OknaTekstu) {
   for (unsigned z = 1; z <= 150; ++z) {
-    losowe los(z + 17000);
+    losowe los(z + 19000);
     const std::string we = okna(los);
     zgodne_z_wzorem(we, A_BINARY, "seed " + std::to_string(z));
     zgodne_z_wzorem(we, A_MALY, "small seed " + std::to_string(z));
