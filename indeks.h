@@ -65,12 +65,13 @@ class indeks {
   }
   bool aktualne(miejsce m) const { return m.wersja == wersja; }
 
-  // Fetches the slots where the key is looked for. A run of probes often
-  // spills into the next cache line: fetch that too.
+  // Fetches the slots where the key is looked for, and the next cache line
+  // where a run of a few slots from there would spill into it. Fetching it
+  // always doubled the lines in flight, which were what the looks waited on.
   void przygotuj(miejsce m) const {
     const unsigned char* a = t + m.dom * B;
     pobierz(a);
-    pobierz(a + 64);
+    if ((reinterpret_cast<uintptr_t>(a) & 63) > 64 - 4 * B) pobierz(a + 64);
   }
 
   // A look's end: the key's name, or 0 and the slot where the key belongs.
@@ -193,6 +194,14 @@ class indeks {
       przebuduj(n);
     else
       prog = n.prog;
+  }
+
+  // Makes room for n keys before the first of them comes, with names of
+  // `wyboru` bits of selection. Handed over all at once, the keys come with
+  // names as wide as they will be for a while: taken while the table had
+  // one segment, they would leave it the hash bits of one segment for good.
+  void na(size_t n, unsigned wyboru) {
+    while (prog < n) zrob_miejsce(obciazenie, 1, wyboru, double(n));
   }
 
   // Forgets every key. Keeps the room unless it is far more than the keys
