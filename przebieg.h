@@ -73,7 +73,8 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
       pierwsza[v] = pierwsza[wybor.v] && przed[p] <= ostatni;
       const unsigned dalsze = w_poprzednim[p] >> za[wybor.v] << za[wybor.v];
       za[v] = dalsze ? uint8_t(__builtin_ctz(dalsze) + 1) : BRAK;
-      if (pierwsza[v] && za[v] == BRAK) kolejka[ile++] = uint16_t(v);
+      // A word alone known already (samo) is neither looked up nor fetched.
+      if (pierwsza[v] && za[v] == BRAK && (wybor.v || !zbior.slowa.sam(slowa[p]))) kolejka[ile++] = uint16_t(v);
     }
   }
   constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
@@ -219,7 +220,7 @@ struct paczka {
     for (int b = 0; b < ile; ++b) {
       if ((e[b].znany = znane.jest(e[b].slowa, e[b].r))) continue;
       if (spakowane) {
-        krotkie.przygotuj(e[b].slowa);
+        krotkie.przygotuj(e[b].slowa, zbior.same(e[b].slowa));
         continue;
       }
       e[b].h = zbior.skrot(e[b].slowa, K);
@@ -313,10 +314,11 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
             // Kept all the same: should the full set take over, these
             // records name the keys it takes.
-            if ((nowy = krotkie.rozwin(e.slowa, uint32_t(zbior.zapisanych())))) zbior.zapamietaj(e.slowa);
+            if ((nowy = krotkie.rozwin(e.slowa, uint32_t(zbior.zapisanych()), zbior.same(e.slowa)))) zbior.zapamietaj(e.slowa);
           } else {
             zbior.przyrost = r + b ? double(N) / (r + b) : 1;
             if (krotkie.czynne()) {
+              zbior.na(krotkie.ile());
               krotkie.przekaz([&](const uint32_t* s, int m, uint32_t nr) { zbior.wstaw(s, m, nr); });
               p.policz_skroty(b, zbior, K);
             }

@@ -60,7 +60,22 @@ class klucze {
     biezacy = zapisane.dodaj(s);
     obecnym(s);
   }
-  void zapamietaj(const uint32_t* s) { zapisane.dodaj(s); }
+  void zapamietaj(const uint32_t* s) {
+    zapisane.dodaj(s);
+    for (int p = 0; p < K; ++p) slowa.sam_znany(s[p]);  // its keys are held elsewhere, its words alone among them
+    samotne = true;
+  }
+
+  // The words of s[0..K) whose keys alone are known already, as a mask:
+  // bit p for word p.
+  unsigned same(const uint32_t* s) const {
+    unsigned m = 0;
+    for (int p = 0; p < K; ++p) m |= unsigned(slowa.sam(s[p])) << p;
+    return m;
+  }
+
+  // Makes room for n keys to be added (wstaw) before any is.
+  void na(size_t n) { spis.na(n, unsigned(K)); }
 
   // Adds the key of words s[0..m), new to the set, which kept record
   // `rekord` made: named by the leftmost selection of its words that
@@ -95,10 +110,12 @@ class klucze {
   }
 
   // The key of selection v of the current record (word p where bit K-1-p
-  // is set), whose hash is h and place m; added if new.
+  // is set), whose hash is h and place m; added if new. The full key needs
+  // no confirming: the record is expanded only as it was not found, and no
+  // other selection of it spells a text as long.
   __attribute__((always_inline)) void dodaj(unsigned v, uint64_t h, indeks::miejsce m) {
     if (!spis.aktualne(m)) m = gdzie(h);
-    indeks::wynik r = spis.szukaj(m, [&](uint64_t nazwa) { return rowne(nazwa, obecny, v, spakowany); });
+    indeks::wynik r = spis.szukaj(m, [&](uint64_t nazwa) { return v != M && rowne(nazwa, obecny, v, spakowany); });
     if (r.nazwa) return;
     if (n == NAJWIECEJ_KLUCZY) za_wiele_kluczy();
     nowy(h, m, r.q, uint64_t(biezacy) << K | v);

@@ -71,11 +71,11 @@ class zwarte {
     return false;
   }
 
-  // Adds the keys k[1..M], each looked for a few ahead while the table is
-  // too large for the cache. The table's fields are held in locals: a store
+  // Adds the keys k[1..M] but the words alone that `same` marks as held,
+  // each looked for a few ahead while the table is too large for the cache. The table's fields are held in locals: a store
   // into the table, of the same type as they, would have them read anew for
   // every key.
-  void dodaj(const uint64_t* k, unsigned M, uint32_t nr) {
+  void dodaj(const uint64_t* k, unsigned M, uint32_t nr, unsigned same) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
     uint64_t* tt = t;
     uint32_t* rr = rek;
@@ -83,8 +83,11 @@ class zwarte {
     int sh = przesun;
     const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
     auto miejsce = [&](uint64_t x) { return size_t(rozrzuc(x, m1, m2) >> sh); };
+    auto znany = [same](unsigned v) { return !(v & (v - 1)) && (same & v); };  // a word alone, held
     for (unsigned v = 1; v <= M; ++v) {
-      if (m >= (MALE ? 8 : size_t(1) << 13) && v + ZAWCZASU <= M) pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
+      if (m >= (MALE ? 8 : size_t(1) << 13) && v + ZAWCZASU <= M && !znany(v + ZAWCZASU))
+        pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
+      if (znany(v)) continue;
       size_t j = miejsce(k[v]);
       while (tt[j] && tt[j] != k[v]) j = (j + 1) & m;
       if (tt[j]) continue;
@@ -142,22 +145,25 @@ class zwarte {
   }
 
   // Fetches the slots of the record's full key and of each of its words
-  // alone, looked up first, while the table is too large for the cache.
-  void przygotuj(const uint32_t* s) const {
+  // alone that is not held already (bit p of `same`), looked up first,
+  // while the table is too large for the cache.
+  void przygotuj(const uint32_t* s, unsigned same) const {
     if (maska < (MALE ? 8 : size_t(1) << 13)) return;
     uint64_t caly = 0;
     for (int p = 0; p < K; ++p) {
       const uint64_t w = uint64_t(s[p]) + 1;
       caly = caly << b | w;
-      pobierz(&t[gdzie(w)]);
+      if (!(same >> p & 1)) pobierz(&t[gdzie(w)]);
     }
     pobierz(&t[gdzie(caly)]);
   }
 
   // Adds the keys of every selection of the record, the nr-th to add keys,
   // unless its full key is there already: then it returns false, having
-  // added nothing.
-  bool rozwin(const uint32_t* s, uint32_t nr) {
+  // added nothing. Bit p of `same` says word p's key alone is held already,
+  // to be neither looked up nor fetched: the words alone are the keys most
+  // often met again.
+  bool rozwin(const uint32_t* s, uint32_t nr, unsigned same) {
     // klucz[u]: the key of the selection whose bit p says word p is chosen.
     // A selection whose last word is p is one of the words before p, plus p.
     uint64_t klucz[1024];
@@ -169,7 +175,7 @@ class zwarte {
     }
     const unsigned M = (1u << K) - 1;
     if (jest(klucz[M])) return false;
-    dodaj(klucz, M, nr);
+    dodaj(klucz, M, nr, same);
     return true;
   }
 
