@@ -25,7 +25,7 @@ struct binn {
 
 // Adds to zbior the key of every non-empty selection of the record s[0..K)
 // that it took last (przyjmij), and names each new one by it.
-inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
+inline void rozloz(klucze& zbior, const uint32_t* slowa, int K, const poprzedni& przed_nim) {
   // klucz[v]: the hash of the key of the selection whose counter reads v
   // (word p is bit K-1-p). A selection ending in word p is a selection of
   // the words before p, found earlier, plus word p: one step each, whatever
@@ -47,17 +47,7 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
     for (int q = 0; q < p; ++q)
       if (slowa[q] == slowa[p]) przed[p] = q;
   }
-  // Every selection of the record kept before this one is a key already.
-  // A selection whose words it holds in the same order spells one of them,
-  // so it is not looked up at all: overlapping windows of text share all
-  // but a word with the window before, a sorted table many fields with
-  // the row above. za[v]: the first word of that record past the earliest
-  // place where selection v's words stand in it in order (greedy matching
-  // finds one wherever there is one), or BRAK where they do not.
-  constexpr uint8_t BRAK = 15;  // past every word of a record, in four bits, so a shift by it empties a mask
-  unsigned w_poprzednim[10];     // by word p: where the record before holds it, as a mask
-  zbior.w_poprzednim(slowa, w_poprzednim);
-  uint8_t za[1024];
+  uint8_t za[1024];  // by selection: its words' end in the record kept before (poprzedni)
   za[0] = 0;
   uint16_t kolejka[1023];  // the selections looked up, in order
   unsigned ile = 0;
@@ -71,10 +61,11 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
       const int ostatni = wybor.v ? K - 1 - __builtin_ctz(wybor.v) : -1;  // the choice's last word
       klucz[v] = klucze::dalej(klucz[wybor.v], w);
       pierwsza[v] = pierwsza[wybor.v] && przed[p] <= ostatni;
-      const unsigned dalsze = w_poprzednim[p] >> za[wybor.v] << za[wybor.v];
-      za[v] = dalsze ? uint8_t(__builtin_ctz(dalsze) + 1) : BRAK;
-      // A word alone known already (samo) is neither looked up nor fetched.
-      if (pierwsza[v] && za[v] == BRAK && (wybor.v || !zbior.slowa.sam(slowa[p]))) kolejka[ile++] = uint16_t(v);
+      za[v] = przed_nim.dalej(za[wybor.v], p);
+      // Nor is one held by the record before, nor a word alone known
+      // already (samo): such are neither looked up nor fetched.
+      if (pierwsza[v] && za[v] == poprzedni::BRAK && (wybor.v || !zbior.slowa.sam(slowa[p])))
+        kolejka[ile++] = uint16_t(v);
     }
   }
   constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
@@ -97,8 +88,10 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K) {
 // record names at least that key, and is kept.
 inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
   if (K <= 0 || zbior.znany(slowa, h)) return false;
+  poprzedni przed_nim;
+  zbior.w_poprzednim(slowa, przed_nim);
   zbior.przyjmij(slowa);
-  rozloz(zbior, slowa, K);
+  rozloz(zbior, slowa, K, przed_nim);
   return true;
 }
 
@@ -225,7 +218,7 @@ struct paczka {
       }
       e[b].h = zbior.skrot(e[b].slowa, K);
       zbior.przygotuj(e[b].h);
-      for (int s = 0; s < K; ++s) zbior.przygotuj_samo(e[b].slowa[s]);
+      zbior.przygotuj_rekord(e[b].slowa);
     }
   }
 
@@ -314,7 +307,7 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
             // Kept all the same: should the full set take over, these
             // records name the keys it takes.
-            if ((nowy = krotkie.rozwin(e.slowa, uint32_t(zbior.zapisanych()), zbior.same(e.slowa)))) zbior.zapamietaj(e.slowa);
+            if ((nowy = krotkie.rozwin(e.slowa, uint32_t(zbior.zapisanych()), zbior.same(e.slowa), [&](poprzedni& w) { zbior.w_poprzednim(e.slowa, w); }))) zbior.zapamietaj(e.slowa);
           } else {
             zbior.przyrost = r + b ? double(N) / (r + b) : 1;
             if (krotkie.czynne()) {

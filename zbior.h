@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include "indeks.h"
+#include "poprzedni.h"
 #include "skrot.h"
 #include "slownik.h"
 #include "zapis.h"
@@ -40,10 +41,26 @@ class klucze {
     return m;
   }
 
-  // Fetches where the key of word `slowo` alone is looked for, unless it
-  // is known already (sam).
-  void przygotuj_samo(uint32_t slowo) const {
-    if (!slowa.sam(slowo)) przygotuj(slowa.czlonem(slowo).h);
+  // Fetches where the keys of record s[0..K), whose full key is fetched
+  // already, are looked for first: each word's alone, unless it is known
+  // already (sam). A record of few words makes too few looks to fetch them
+  // ahead among themselves, so all of its selections are fetched here, a
+  // batch of records ahead.
+  void przygotuj_rekord(const uint32_t* s) const {
+    if (K > 4) {
+      for (int p = 0; p < K; ++p)
+        if (!slowa.sam(s[p])) przygotuj(slowa.czlonem(s[p]).h);
+      return;
+    }
+    uint64_t h[16];  // by selection: bit p for word p
+    h[0] = 0;
+    for (int p = 0; p < K; ++p) {
+      const slownik::czlon w = slowa.czlonem(s[p]);
+      for (unsigned u = 0, d = 1u << p; u < d; ++u) {
+        h[d + u] = dalej(h[u], w);
+        if ((u || !slowa.sam(s[p])) && d + u != M) przygotuj(h[d + u]);
+      }
+    }
   }
 
   // Takes records of K words from now on: after wyczysc, before the first.
@@ -58,10 +75,12 @@ class klucze {
   // elsewhere for now (zapamietaj).
   void przyjmij(const uint32_t* s) {
     biezacy = zapisane.dodaj(s);
+    memcpy(ostatni, s, size_t(K) * sizeof *s);
     obecnym(s);
   }
   void zapamietaj(const uint32_t* s) {
     zapisane.dodaj(s);
+    memcpy(ostatni, s, size_t(K) * sizeof *s);
     for (int p = 0; p < K; ++p) slowa.sam_znany(s[p]);  // its keys are held elsewhere, its words alone among them
     samotne = true;
   }
@@ -95,17 +114,15 @@ class klucze {
   }
   size_t zapisanych() const { return zapisane.ile(); }
 
-  // By word p of the current record s[0..K): the mask of the words of the
-  // record kept before it that are the same (bit j: word j); 0 where none
-  // was kept. That record's every selection is a key: it was kept only as
-  // it was expanded.
-  void w_poprzednim(const uint32_t* s, unsigned* maska) const {
-    for (int p = 0; p < K; ++p) maska[p] = 0;
-    if (!biezacy) return;
-    const zapis::rekord r = zapisane[biezacy - 1];
-    for (int j = 0; j < K; ++j) {
-      const uint32_t w = r[j];
-      for (int p = 0; p < K; ++p) maska[p] |= unsigned(s[p] == w) << j;
+  // Where the record kept last holds each word of record s[0..K), which
+  // is to be kept next. A record is kept only as it is expanded, so every
+  // selection of that one is a key.
+  void w_poprzednim(const uint32_t* s, poprzedni& w) const {
+    const bool jest = zapisane.ile();
+    for (int p = 0; p < K; ++p) {
+      unsigned m = 0;
+      for (int j = 0; j < K; ++j) m |= unsigned(s[p] == ostatni[j]) << j;
+      w.gdzie[p] = jest ? m : 0;
     }
   }
 
@@ -163,6 +180,7 @@ class klucze {
   unsigned M = 0;           // every word of a record, as a selection
   size_t biezacy = 0;       // the record whose keys are being added, in zapisane
   const uint32_t* obecny = nullptr;  // its words
+  uint32_t ostatni[10] = {};  // the words of the record kept last
   // Each selection v of them packed, where they are small: the words'
   // numbers plus one, in bw bits each, the first highest. The sequences of
   // numbers below 2^bw - 1 and their packed values match one for one.

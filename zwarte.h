@@ -10,6 +10,7 @@
 #include <cstring>
 #include "odmiany.h"
 #include "pamiec.h"
+#include "poprzedni.h"
 #include "skrot.h"
 #include "slownik.h"
 
@@ -71,11 +72,11 @@ class zwarte {
     return false;
   }
 
-  // Adds the keys k[1..M] but the words alone that `same` marks as held,
-  // each looked for a few ahead while the table is too large for the cache. The table's fields are held in locals: a store
+  // Adds the keys k[1..M] but those that `pomin` marks as held, each looked
+  // for a few ahead while the table is too large for the cache. The table's fields are held in locals: a store
   // into the table, of the same type as they, would have them read anew for
   // every key.
-  void dodaj(const uint64_t* k, unsigned M, uint32_t nr, unsigned same) {
+  void dodaj(const uint64_t* k, unsigned M, uint32_t nr, const bool* pomin) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
     uint64_t* tt = t;
     uint32_t* rr = rek;
@@ -83,11 +84,10 @@ class zwarte {
     int sh = przesun;
     const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
     auto miejsce = [&](uint64_t x) { return size_t(rozrzuc(x, m1, m2) >> sh); };
-    auto znany = [same](unsigned v) { return !(v & (v - 1)) && (same & v); };  // a word alone, held
     for (unsigned v = 1; v <= M; ++v) {
-      if (m >= (MALE ? 8 : size_t(1) << 13) && v + ZAWCZASU <= M && !znany(v + ZAWCZASU))
+      if (m >= (MALE ? 8 : size_t(1) << 13) && v + ZAWCZASU <= M && !pomin[v + ZAWCZASU])
         pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
-      if (znany(v)) continue;
+      if (pomin[v]) continue;
       size_t j = miejsce(k[v]);
       while (tt[j] && tt[j] != k[v]) j = (j + 1) & m;
       if (tt[j]) continue;
@@ -160,10 +160,12 @@ class zwarte {
 
   // Adds the keys of every selection of the record, the nr-th to add keys,
   // unless its full key is there already: then it returns false, having
-  // added nothing. Bit p of `same` says word p's key alone is held already,
-  // to be neither looked up nor fetched: the words alone are the keys most
-  // often met again.
-  bool rozwin(const uint32_t* s, uint32_t nr, unsigned same) {
+  // added nothing. Neither looked up nor fetched are the selections that
+  // the record kept before holds, which poznaj(poprzedni&) tells once the
+  // record is to be expanded, nor the words alone that bit p of `same` says
+  // are held: those are the keys most often met again.
+  template <class Poznaj>
+  bool rozwin(const uint32_t* s, uint32_t nr, unsigned same, Poznaj poznaj) {
     // klucz[u]: the key of the selection whose bit p says word p is chosen.
     // A selection whose last word is p is one of the words before p, plus p.
     uint64_t klucz[1024];
@@ -175,7 +177,19 @@ class zwarte {
     }
     const unsigned M = (1u << K) - 1;
     if (jest(klucz[M])) return false;
-    dodaj(klucz, M, nr, same);
+    poprzedni przed_nim;
+    poznaj(przed_nim);
+    bool pomin[1024];  // by selection: held already
+    uint8_t za[1024];  // by selection: its words' end in the record before
+    za[0] = 0;
+    for (int p = 0; p < K; ++p) {
+      const unsigned d = 1u << p;
+      for (unsigned u = 0; u < d; ++u) {
+        za[d + u] = przed_nim.dalej(za[u], p);
+        pomin[d + u] = za[d + u] != poprzedni::BRAK || (!u && (same & d));
+      }
+    }
+    dodaj(klucz, M, nr, pomin);
     return true;
   }
 
