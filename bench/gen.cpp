@@ -1,11 +1,14 @@
 // Writes one benchmark workload to standard output: the same bytes for the
 // same shape and seed on every machine.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <glob.h>
 #include <string>
+#include <vector>
 
 static uint64_t stan;
 
@@ -76,14 +79,80 @@ static void przypadek(long N, int K, const std::string* slownik, uint64_t V, boo
   delete[] linie;
 }
 
+// The words of this machine's licence and copyright files, in the order
+// glob lists them, up to `ile`: real English text, as a user would feed it.
+static std::vector<std::string> tekst(size_t ile) {
+  std::vector<std::string> w;
+  for (const char* wzor : {"/usr/share/common-licenses/*", "/usr/share/doc/*/copyright"}) {
+    glob_t g;
+    if (glob(wzor, 0, nullptr, &g) != 0) continue;
+    for (size_t i = 0; i < g.gl_pathc && w.size() < ile; ++i) {
+      FILE* f = fopen(g.gl_pathv[i], "rb");
+      if (!f) continue;
+      std::string s;
+      for (int c; (c = getc(f)) != EOF;) {
+        if (c != ' ' && (c < '\t' || c > '\r')) {  // not whitespace
+          s += char(c);
+        } else if (!s.empty()) {
+          w.push_back(s);
+          s.clear();
+        }
+      }
+      if (!s.empty()) w.push_back(s);
+      fclose(f);
+    }
+    globfree(&g);
+  }
+  if (w.size() > ile) w.resize(ile);
+  return w;
+}
+
+// This machine's package list as a table, one row a package in the list's
+// order (by name), with the first K of ten fields; a field a package lacks
+// is "-", and blanks inside one are "_".
+static void tabela(int K) {
+  static const char* const pola[] = {"Package", "Section", "Priority", "Architecture", "Multi-Arch",
+                                     "Maintainer", "Source", "Homepage", "Tag", "Installed-Size"};
+  FILE* f = popen("apt-cache dumpavail 2>/dev/null || cat /var/lib/dpkg/status", "r");
+  std::vector<std::string> wiersze, wiersz(10);
+  char* l = nullptr;
+  size_t n = 0;
+  auto koniec = [&] {
+    if (wiersz[0].empty()) return;
+    std::string r;
+    for (int p = 0; p < K; ++p) r += (p ? " " : "") + (wiersz[size_t(p)].empty() ? std::string("-") : wiersz[size_t(p)]);
+    wiersze.push_back(r);
+    wiersz.assign(10, "");
+  };
+  for (ssize_t d; (d = getline(&l, &n, f)) > 0;) {
+    std::string s(l, size_t(d));
+    while (!s.empty() && strchr(" \t\n\r", s.back())) s.pop_back();
+    if (s.empty()) koniec();
+    for (int p = 0; p < 10; ++p) {
+      const size_t z = strlen(pola[p]);
+      if (s.compare(0, z, pola[p]) || s.size() <= z || s[z] != ':') continue;
+      std::string v;
+      for (size_t i = s.find_first_not_of(' ', z + 1); i < s.size(); ++i) v += strchr(" \t\v\f", s[i]) ? '_' : s[i];
+      wiersz[size_t(p)] = v;
+    }
+  }
+  koniec();
+  free(l);
+  pclose(f);
+  printf("1\n%zu %d\n", wiersze.size(), K);
+  for (const std::string& r : wiersze) puts(r.c_str());
+}
+
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|lengths|uniform|distinct SEED [RECORDS]\n"
+    fprintf(stderr, "usage: gen wide|inflated|repeats|many|long|commas|skewed|csv|run|pieces|few|tokens|pairs|lengths|uniform|every|text|plaintext|table|distinct SEED [RECORDS]\n"
                     "RECORDS sets how many records wide has (its vocabulary grows with them;\n"
                     "RECORDS:F repeats them so that N overstates them F times),\n"
                     "how many times inflated's N overstates the records that add keys,\n"
                     "how many distinct words distinct has (WORDS or WORDS:MIN-MAX, their lengths),\n"
                     "uniform's records, words a record and words (N:K:V),\n"
+                    "every's words a record and words (K:V),\n"
+                    "or K, the words a record of text, plaintext and table (this machine's files),\n"
                     "or the lengths of lengths' words (MIN-MAX, 6 or more)\n");
     return 2;
   }
@@ -207,6 +276,54 @@ int main(int argc, char** argv) {
     }
     puts("1");
     przypadek(N, K, slownik(uint64_t(V), 0, 1), uint64_t(V), false);
+  } else if (ksztalt == "every") {
+    // K:V: every record of K words over V words once, in a random order:
+    // each record adds its full key alone, once its words are known.
+    long V = 1000;
+    int K = 2;
+    if (argc == 4 && (sscanf(argv[3], "%d:%ld", &K, &V) != 2 || K < 1 || K > 10 || V < 1 ||
+                      std::pow(double(V), K) > 4e9)) {
+      fprintf(stderr, "gen: every takes K:V, 1 <= K <= 10, V^K at most 4·10^9\n");
+      return 2;
+    }
+    std::string* s = slownik(uint64_t(V), 0, 2);
+    uint64_t N = 1;
+    for (int p = 0; p < K; ++p) N *= uint64_t(V);
+    std::vector<uint32_t> kolej(N);
+    for (uint64_t i = 0; i < N; ++i) kolej[i] = uint32_t(i);
+    for (uint64_t i = N; i > 1; --i) std::swap(kolej[i - 1], kolej[los() % i]);
+    printf("1\n%llu %d\n", (unsigned long long)N, K);
+    std::string linia;
+    for (uint64_t i = 0; i < N; ++i) {
+      linia.clear();
+      for (uint64_t x = kolej[i], p = 0; p < uint64_t(K); ++p, x /= uint64_t(V)) linia += (p ? " " : "") + s[x % uint64_t(V)];
+      linia += '\n';
+      fwrite(linia.data(), 1, linia.size(), stdout);
+    }
+  } else if (ksztalt == "text" || ksztalt == "plaintext") {
+    // K: overlapping windows of K words, one a word, over the first 370,000
+    // words of this machine's licence and copyright files; plaintext has
+    // every comma in them made a semicolon.
+    const int K = argc == 4 ? atoi(argv[3]) : 10;
+    if (K < 1 || K > 10) {
+      fprintf(stderr, "gen: %s takes K, 1 to 10\n", argv[1]);
+      return 2;
+    }
+    std::vector<std::string> w = tekst(370000);
+    if (ksztalt == "plaintext")
+      for (std::string& s : w) std::replace(s.begin(), s.end(), ',', ';');
+    const size_t N = w.size() >= size_t(K) ? w.size() - size_t(K) + 1 : 0;
+    printf("1\n%zu %d\n", N, K);
+    for (size_t r = 0; r < N; ++r)
+      for (int p = 0; p < K; ++p) printf("%s%c", w[r + size_t(p)].c_str(), p + 1 < K ? ' ' : '\n');
+  } else if (ksztalt == "table") {
+    // K: this machine's package list, one row a package, K fields.
+    const int K = argc == 4 ? atoi(argv[3]) : 10;
+    if (K < 1 || K > 10) {
+      fprintf(stderr, "gen: table takes K, 1 to 10\n");
+      return 2;
+    }
+    tabela(K);
   } else if (ksztalt == "distinct") {
     // Every word once, one a record, in an order scrambled by a prime
     // (multiplying by it mod V repeats no word unless it divides V): the

@@ -4,18 +4,19 @@
 # ratios and peak memory. Every ratio reads "a is so many times better", so
 # bigger is better for a; against the floor it is a's time over the floor's.
 # With --vs REV it builds a of revision REV as well and times the two side
-# by side instead, alternating, in the same kind of table. With --markdown
+# by side instead, alternating, in the same kind of table; --vs given again
+# adds a column pair for each further revision. With --markdown
 # it first says where the table came from: the commit, the machine, the
 # compiler and the date, as the README shows it.
-# Usage: bench/run.sh [--markdown] [--vs REV] [RUNS] [WORKLOAD[:RECORDS]...]
+# Usage: bench/run.sh [--markdown] [--vs REV]... [RUNS] [WORKLOAD[:RECORDS]...]
 # RECORDS sets the size of wide, as in bench/skala.sh, and what gen takes
 # for the others (lengths:17-17: words of 17 bytes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-VS= OPIS=
+VS=() OPIS=
 while [ $# -gt 0 ]; do
   case $1 in
-  --vs) VS=$2; shift 2 ;;
+  --vs) VS+=("$2"); shift 2 ;;
   --markdown) OPIS=1; shift ;;
   *) break ;;
   esac
@@ -48,14 +49,18 @@ if [ -n "$OPIS" ]; then
     "$kompilator" "$flagi" "$ile"
 fi
 
-if [ -n "$VS" ]; then
-  mkdir -p "$DIR/vs-src"
-  git archive "$VS" | tar -x -C "$DIR/vs-src"
-  cmake -S "$DIR/vs-src" -B "$DIR/vs-build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$DIR/vs-build" -j2 --target a >/dev/null
-  INNY=$DIR/vs-build/a
-  printf '| workload | keys | a s | %s s | a × faster | a MiB | %s MiB | a × less memory |\n' "$VS" "$VS"
-  printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
+if ((${#VS[@]})); then
+  glowka='| workload | keys | a s' kreski='|---|---:|---:'
+  for i in "${!VS[@]}"; do
+    mkdir -p "$DIR/vs-src$i"
+    git archive "${VS[$i]}" | tar -x -C "$DIR/vs-src$i"
+    cmake -S "$DIR/vs-src$i" -B "$DIR/vs-build$i" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$DIR/vs-build$i" -j2 --target a >/dev/null
+    glowka+=" | ${VS[$i]} s | a × faster" kreski+='|---:|---:'
+  done
+  glowka+=' | a MiB' kreski+='|---:'
+  for v in "${VS[@]}"; do glowka+=" | $v MiB | a × less memory" kreski+='|---:|---:'; done
+  printf '%s |\n%s|\n' "$glowka" "$kreski"
 else
   printf '| workload | input MB | keys | a s | baseline s | a × faster | floor s | a, × the floor'"'"'s time | a MiB | baseline MiB | a × less memory | a bytes/key |\n'
   printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n'
@@ -65,24 +70,37 @@ for w in "${WORKLOADS[@]}"; do
   [ "${w%%:*}" = "$w" ] || rekordy=("${w#*:}")
   build/bench/gen "${w%%:*}" 1 "${rekordy[@]}" > "$DIR/in"
   : > "$DIR/a.t"; : > "$DIR/b.t"; : > "$DIR/p.t"
+  for i in "${!VS[@]}"; do : > "$DIR/v$i.t"; done
   for ((i = 0; i < RUNS; i++)); do
     build/bench/mierz build/a < "$DIR/in" > "$DIR/a.out" 3>> "$DIR/a.t"
-    if [ -n "$VS" ]; then
-      build/bench/mierz "$INNY" < "$DIR/in" > "$DIR/b.out" 3>> "$DIR/b.t"
+    if ((${#VS[@]})); then
+      for j in "${!VS[@]}"; do
+        build/bench/mierz "$DIR/vs-build$j/a" < "$DIR/in" > "$DIR/b.out" 3>> "$DIR/v$j.t"
+        cmp -s "$DIR/a.out" "$DIR/b.out" || { echo "outputs differ on $w against ${VS[$j]}" >&2; exit 1; }
+      done
     else
       build/bench/mierz build/bench/baseline < "$DIR/in" > "$DIR/b.out" 3>> "$DIR/b.t"
     fi
     cmp -s "$DIR/a.out" "$DIR/b.out" || { echo "outputs differ on $w" >&2; exit 1; }
-    [ -n "$VS" ] || build/bench/mierz build/bench/podloga < "$DIR/in" > /dev/null 3>> "$DIR/p.t"
+    ((${#VS[@]})) || build/bench/mierz build/bench/podloga < "$DIR/in" > /dev/null 3>> "$DIR/p.t"
   done
-  am=$(cut -d' ' -f1 "$DIR/a.t" | mediana); bm=$(cut -d' ' -f1 "$DIR/b.t" | mediana)
-  at=$(cut -d' ' -f2 "$DIR/a.t" | mediana); bt=$(cut -d' ' -f2 "$DIR/b.t" | mediana)
+  am=$(cut -d' ' -f1 "$DIR/a.t" | mediana); at=$(cut -d' ' -f2 "$DIR/a.t" | mediana)
   klucze=$(sort -n "$DIR/a.out" | tail -1)  # the most keys held at once
-  if [ -n "$VS" ]; then
-    awk -v w="$w" -v k="$klucze" -v at="$at" -v bt="$bt" -v am="$am" -v bm="$bm" 'BEGIN {
-      printf "| %s | %d | %.3f | %.3f | %.2f× | %.1f | %.1f | %.2f× |\n", w, k, at, bt, bt / at, am / 1024, bm / 1024, bm / am }'
+  if ((${#VS[@]})); then
+    czasy= pamieci=
+    for j in "${!VS[@]}"; do
+      czasy+=" $(cut -d' ' -f2 "$DIR/v$j.t" | mediana)" pamieci+=" $(cut -d' ' -f1 "$DIR/v$j.t" | mediana)"
+    done
+    awk -v w="$w" -v k="$klucze" -v at="$at" -v am="$am" -v c="$czasy" -v p="$pamieci" 'BEGIN {
+      n = split(c, t, " "); split(p, m, " ")
+      printf "| %s | %d | %.3f", w, k, at
+      for (i = 1; i <= n; i++) printf " | %.3f | %.2f×", t[i], t[i] / at
+      printf " | %.1f", am / 1024
+      for (i = 1; i <= n; i++) printf " | %.1f | %.2f×", m[i] / 1024, m[i] / am
+      print " |" }'
     continue
   fi
+  bm=$(cut -d' ' -f1 "$DIR/b.t" | mediana); bt=$(cut -d' ' -f2 "$DIR/b.t" | mediana)
   pt=$(cut -d' ' -f2 "$DIR/p.t" | mediana)
   mb=$(( $(stat -c %s "$DIR/in") / 1000000 ))
   awk -v w="$w" -v mb="$mb" -v k="$klucze" -v at="$at" -v bt="$bt" -v pt="$pt" -v am="$am" -v bm="$bm" -v mnogo="$MNOGO" 'BEGIN {
