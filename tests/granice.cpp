@@ -176,6 +176,8 @@ void pokaz(const std::vector<plik>& pliki) {
 // /proc/meminfo or in the memory limits of the process's cgroups, v2 or
 // v1, that test case ends out of memory, in one line, the lines before it
 // kept. Where the figures leave room, or cannot be read, it is counted.
+// A cgroup's file cache is room, but not its shared memory and tmpfs, nor
+// its files mapped.
 // Each run is shown the figures of a small machine or a full container in
 // a mount namespace of its own, which takes root.
 TEST(Granice, PamiecDostepna) {
@@ -204,6 +206,14 @@ TEST(Granice, PamiecDostepna) {
        {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "1094713344\n"}, {v2 + "memory.current", "1092616192\n"},
         {v2 + "memory.stat", "anon 18874368\nfile 1073741824\n"}},
        true},
+      {"cgroup v2, 2 MiB under its limit and 1 GiB of file cache, all of it tmpfs",
+       {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "1094713344\n"}, {v2 + "memory.current", "1092616192\n"},
+        {v2 + "memory.stat", "anon 18874368\nfile 1073741824\nshmem 1073741824\nshmem_thp 0\n"}},
+       false},
+      {"cgroup v2, 2 MiB under its limit and 1 GiB of file cache, all of it mapped",
+       {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "1094713344\n"}, {v2 + "memory.current", "1092616192\n"},
+        {v2 + "memory.stat", "anon 18874368\nfile 1073741824\nfile_mapped 1073741824\nshmem 0\n"}},
+       false},
       {"cgroup v2, the limit a level up",
        {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "max\n"}, {"/sys/fs/cgroup/a/memory.max", "20971520\n"},
         {"/sys/fs/cgroup/a/memory.current", "18874368\n"}, {"/sys/fs/cgroup/a/memory.stat", "file 0\n"}},
@@ -212,6 +222,16 @@ TEST(Granice, PamiecDostepna) {
       {"cgroup v1, 2 MiB under its limit",
        {duzo, {cgroup, "5:cpu,cpuacct:/\n4:memory:/c\n0::/\n"}, {v1 + "memory.limit_in_bytes", "20971520\n"},
         {v1 + "memory.usage_in_bytes", "18874368\n"}, {v1 + "memory.stat", "cache 0\ntotal_cache 0\n"}},
+       false},
+      {"cgroup v1, 2 MiB under its limit and 1 GiB of file cache, half of it shared memory",
+       {duzo, {cgroup, "4:memory:/c\n"}, {v1 + "memory.limit_in_bytes", "1094713344\n"},
+        {v1 + "memory.usage_in_bytes", "1092616192\n"},
+        {v1 + "memory.stat", "cache 0\nshmem 0\ntotal_cache 1073741824\ntotal_shmem 536870912\ntotal_mapped_file 0\n"}},
+       true},
+      {"cgroup v1, 2 MiB under its limit and 1 GiB of file cache, all of it shared memory",
+       {duzo, {cgroup, "4:memory:/c\n"}, {v1 + "memory.limit_in_bytes", "1094713344\n"},
+        {v1 + "memory.usage_in_bytes", "1092616192\n"},
+        {v1 + "memory.stat", "cache 0\nshmem 0\ntotal_cache 1073741824\ntotal_shmem 1073741824\n"}},
        false},
   };
   for (const przypadek& p : przypadki) {
