@@ -168,13 +168,34 @@ __attribute__((noinline, cold)) inline size_t dostepna() {
   return wolne;
 }
 
+// Bytes that may be filled in before the figures are read again: half of
+// the room they showed last, less the fills since. Reading them costs tens
+// of microseconds, so while room is large they are read a few times a run,
+// and near its end before every fill, however small. The half not handed
+// out is for what no fill counts: other processes, and the program's
+// small allocations.
+inline size_t przydzial = 0;
+// Room kept out of every fill, for what the program takes unchecked: a
+// table while small, the input buffer, a growth's buffer of the index.
+constexpr size_t POZA = size_t(1) << 20;
+
 // Whether the system has `bajty` more bytes to fill in. Linux grants
 // address space and kills the process on the page it cannot give, with no
 // word to the user; a table filled in is asked for here first, so that the
-// test case ends as out of memory instead. Only large fills read the
-// figures, and a fill counts only the pages it touches now: the check
-// stops only a run that the kernel was about to kill.
-inline bool starczy(size_t bajty) { return bajty < DUZA || bajty <= dostepna(); }
+// test case ends as out of memory instead. A fill counts only the pages it
+// touches now: the check stops only a run that the kernel was about to
+// kill, give or take POZA.
+inline bool starczy(size_t bajty) {
+  bajty += bajty / 512;  // the page tables that map them: 8 bytes a 4 KiB page
+  if (bajty <= przydzial) {
+    przydzial -= bajty;
+    return true;
+  }
+  const size_t wolne = dostepna();
+  const bool jest = bajty + POZA <= wolne;
+  przydzial = jest ? (wolne - bajty - POZA) / 2 : 0;
+  return jest;
+}
 
 // The bytes of a table of `bajty` that zapelnij fills in from byte `od` on.
 inline size_t do_zapelnienia(size_t bajty, size_t od) {

@@ -177,7 +177,7 @@ void pokaz(const std::vector<plik>& pliki) {
 // v1, that test case ends out of memory, in one line, the lines before it
 // kept. Where the figures leave room, or cannot be read, it is counted.
 // A cgroup's file cache is room, but not its shared memory and tmpfs, nor
-// its files mapped.
+// its files mapped. Small fills are checked as large ones are.
 // Each run is shown the figures of a small machine or a full container in
 // a mount namespace of its own, which takes root.
 TEST(Granice, PamiecDostepna) {
@@ -187,13 +187,17 @@ TEST(Granice, PamiecDostepna) {
   std::string we = "2 1 2 a b 2000 10";
   losowe los(17);
   for (int i = 0; i < 20000; ++i) we += " w" + std::to_string(los(1000000000));
-  const wynik pelny = uruchom(we);
-  ASSERT_EQ(pelny.status, 0) << pelny.bl;
+  // A test case whose every fill is under 4 MiB, its largest up to 2.7 MB.
+  std::string maly = "2 1 2 a b 500 10";
+  for (int i = 0; i < 5000; ++i) maly += " w" + std::to_string(los(1000000000));
   const std::string meminfo = "/proc/meminfo", cgroup = "/proc/self/cgroup",
                     v2 = "/sys/fs/cgroup/a/b/", v1 = "/sys/fs/cgroup/memory/c/";
   const plik duzo{meminfo, "MemTotal: 1073741824 kB\nMemAvailable: 1073741824 kB\nSwapFree: 0 kB\n"};
-  struct przypadek { const char* nazwa; std::vector<plik> pliki; bool starczy; };
+  struct przypadek { const char* nazwa; std::vector<plik> pliki; bool starczy; const std::string* wejscie = nullptr; };
   const przypadek przypadki[] = {
+      {"1.5 MiB available, fills each under 4 MiB",
+       {{meminfo, "MemTotal: 16777216 kB\nMemAvailable: 1536 kB\nSwapFree: 0 kB\n"}}, false, &maly},
+      {"1 GiB available, fills each under 4 MiB", {duzo}, true, &maly},
       {"2 MiB available, no swap", {{meminfo, "MemTotal: 16777216 kB\nMemAvailable: 2048 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"}}, false},
       {"2 MiB available, swap free", {{meminfo, "MemTotal: 16777216 kB\nMemAvailable: 2048 kB\nSwapFree: 16777216 kB\n"}}, true},
       {"no MemAvailable, as before Linux 3.14", {{meminfo, "MemTotal: 2048 kB\nMemFree: 2048 kB\n"}}, true},
@@ -234,10 +238,13 @@ TEST(Granice, PamiecDostepna) {
         {v1 + "memory.stat", "cache 0\nshmem 0\ntotal_cache 1073741824\ntotal_shmem 1073741824\n"}},
        false},
   };
+  const wynik pelny = uruchom(we), pelny_maly = uruchom(maly);
+  ASSERT_EQ(pelny.status, 0) << pelny.bl;
+  ASSERT_EQ(pelny_maly.status, 0) << pelny_maly.bl;
   for (const przypadek& p : przypadki) {
-    const wynik w = uruchom(we, [&p] { pokaz(p.pliki); });
+    const wynik w = uruchom(p.wejscie ? *p.wejscie : we, [&p] { pokaz(p.pliki); });
     if (p.starczy) {
-      EXPECT_EQ(w.wy, pelny.wy) << p.nazwa;
+      EXPECT_EQ(w.wy, p.wejscie ? pelny_maly.wy : pelny.wy) << p.nazwa;
       EXPECT_EQ(w.bl, "") << p.nazwa;
       EXPECT_EQ(w.status, 0) << p.nazwa;
     } else {
