@@ -153,6 +153,36 @@ TEST(Granice, LimitAdresowPonadSzczyt) {
   EXPECT_EQ(w.status, 0);
 }
 
+// Where N overstates the records that add keys, the index grows toward
+// keys that never come; where that growth does not fit, it grows by as
+// little as keeps it working. Under an address-space limit half over the
+// peak of the same records with N exact, they are counted with N 3, 10
+// and 25 times theirs, the rest repeats of them.
+TEST(Granice, LimitAdresowNZawyzone) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  losowe los(19);
+  std::vector<std::string> rekordy(10000);
+  for (std::string& r : rekordy)
+    for (int p = 0; p < 10; ++p) r += " w" + std::to_string(los(50000));
+  auto przypadek = [&](unsigned razy) {
+    std::string we = "1 " + std::to_string(razy * rekordy.size()) + " 10";
+    for (const std::string& r : rekordy) we += r;
+    for (size_t i = rekordy.size(); i < razy * rekordy.size(); ++i) we += rekordy[los(10000)];
+    return we;
+  };
+  const wynik dokladny = uruchom(przypadek(1));
+  ASSERT_EQ(dokladny.status, 0) << dokladny.bl;
+  const rlim_t granica = rlim_t(dokladny.szczyt_kb) * 1024 * 3 / 2;
+  for (unsigned razy : {3, 10, 25}) {
+    const wynik w = uruchom(przypadek(razy), [granica] {
+      rlimit r{granica, granica};
+      setrlimit(RLIMIT_AS, &r);
+    });
+    EXPECT_EQ(w.wy, dokladny.wy) << razy << " times over, " << dokladny.szczyt_kb << " KiB at the exact peak; " << w.bl;
+    EXPECT_EQ(w.status, 0) << razy << " times over";
+  }
+}
+
 // A file of the kernel's as a run is shown it: its path and its text.
 struct plik { std::string sciezka, tekst; };
 
