@@ -187,9 +187,23 @@ class indeks {
 
   // Makes room for one more key, named `nazwa` with `wyboru` bits of
   // selection, past what wstaw said was in the way; cel is how many keys
-  // the test case is expected to end with.
+  // the test case is expected to end with. A growth toward cel that does
+  // not fit, refused by the check of memory left or by the kernel, gives
+  // way to the least that keeps the table working: the load up to 0.85,
+  // which takes no memory, or a quarter more slots. Only where that does
+  // not fit either does memory run out. The block grows before any key
+  // moves, so a growth refused leaves the table as it was.
   __attribute__((noinline)) void zrob_miejsce(przeszkoda p, uint64_t nazwa, unsigned wyboru, double cel) {
-    const uklad u{s, c, d, W, G, prog}, n = nastepny(u, p, ile_, nazwa, wyboru, cel);
+    const uklad u{s, c, d, W, G, prog};
+    uklad n = nastepny(u, p, ile_, nazwa, wyboru, cel);
+    try {
+      if (u.przestawia(n)) zajmij(n);
+    } catch (const std::bad_alloc&) {
+      const uklad m = nastepny(u, p, ile_, nazwa, wyboru, 0);
+      if (u.przestawia(m) && bajty(m.s, m.d) >= bajty(n.s, n.d)) throw;  // nothing less to ask for
+      n = m;
+      if (u.przestawia(n)) zajmij(n);
+    }
     if (u.przestawia(n))
       przebuduj(n);
     else
@@ -298,21 +312,24 @@ class indeks {
     n_.d = d3;
   }
 
-  // Lays the keys out anew in shape n_, in place. Each key goes to its
-  // home or just past the key before it. A segment's keys land at or past
-  // its old start, since the table only gains homes and tail, so segments
-  // are moved from the last: each is taken out whole, into a buffer that
-  // stays in cache (260 KiB for 16,384 homes), its slots emptied, and laid
-  // down over slots empty already. Where a run would not fit, the tails
-  // double, there and then.
+  // Gives the table the bytes of shape n, its keys where they are.
+  void zajmij(const uklad& n) {
+    if (t != puste) return powieksz_do(bajty(n.s, n.d));
+    t = static_cast<unsigned char*>(tablica(bajty(n.s, n.d)));
+    rozmiar = bajty(n.s, n.d);
+  }
+
+  // Lays the keys out anew in shape n_, in place, in the bytes zajmij gave
+  // it. Each key goes to its home or just past the key before it. A
+  // segment's keys land at or past its old start, since the table only
+  // gains homes and tail, so segments are moved from the last: each is
+  // taken out whole, into a buffer that stays in cache (260 KiB for 16,384
+  // homes), its slots emptied, and laid down over slots empty already.
+  // Where a run would not fit, the tails double, there and then.
   void przebuduj(uklad n_) {
-    ZAWSZE((n_.d << (n_.s - s)) >= d);
-    std::vector<przeniesiony> wyjete(t == puste ? 0 : d);  // a segment taken out, in order
-    if (t == puste) {
-      t = static_cast<unsigned char*>(tablica(bajty(n_.s, n_.d)));
-      rozmiar = bajty(n_.s, n_.d);
-    } else {
-      powieksz_do(bajty(n_.s, n_.d));
+    ZAWSZE((n_.d << (n_.s - s)) >= d && rozmiar >= bajty(n_.s, n_.d));
+    if (ile_) {
+      std::vector<przeniesiony> wyjete(d);  // a segment taken out, in order
       unsigned char* n = t;  // a local: slots written as bytes could alias t
       const przejscie przenies = do_ukladu(n_);
       const size_t d_ = d;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -96,12 +97,18 @@ __attribute__((noinline)) inline size_t pole(const char* t, const char* nazwa) {
 
 // Where a cgroup hierarchy keeps its memory limit: the line of
 // /proc/self/cgroup that names the process's cgroup, the folder it is
-// mounted on, and the files of the limit, of the memory used, and of the
-// file cache within that, which the kernel takes back before it runs out.
-struct hierarchia { const char *wiersz, *katalog, *limit, *uzyta, *podreczna; };
+// mounted on, the files of the limit and of the memory used, and the
+// fields of memory.stat for the file cache within that, which the kernel
+// takes back before it runs out, and for the parts of the cache it cannot
+// take back: shared memory and tmpfs, which only swap could take, and
+// files mapped, this program's own code among them, which it takes only to
+// read them in again. A page that is both is taken off twice: the room is
+// then underestimated, never over.
+struct hierarchia { const char *wiersz, *katalog, *limit, *uzyta, *podreczna, *dzielona, *zmapowana; };
 constexpr hierarchia HIERARCHIE[] = {
-    {"0::", "/sys/fs/cgroup", "memory.max", "memory.current", "file "},
-    {":memory:", "/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes", "total_cache "},
+    {"0::", "/sys/fs/cgroup", "memory.max", "memory.current", "file ", "shmem ", "file_mapped "},
+    {":memory:", "/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes", "total_cache ",
+     "total_shmem ", "total_mapped_file "},
 };
 
 // The least room left under the memory limits of cgroup `sciezka` (dl
@@ -124,7 +131,12 @@ inline size_t w_grupie(const hierarchia& h, const char* sciezka, size_t dl) {
     const size_t limit = pole(plik(h.limit), "");
     const size_t uzyta = limit == SIZE_MAX ? SIZE_MAX : pole(plik(h.uzyta), "");
     if (uzyta != SIZE_MAX) {
-      const size_t podreczna = pole(plik("memory.stat"), h.podreczna);
+      const char* stat = plik("memory.stat");
+      size_t podreczna = pole(stat, h.podreczna);
+      for (const char* nazwa : {h.dzielona, h.zmapowana}) {
+        const size_t z = pole(stat, nazwa);
+        if (podreczna != SIZE_MAX && z != SIZE_MAX) podreczna -= z < podreczna ? z : podreczna;
+      }
       const size_t w = (limit > uzyta ? limit - uzyta : 0) + (podreczna < uzyta ? podreczna : uzyta);
       if (w < wolne) wolne = w;
     }
@@ -156,13 +168,34 @@ __attribute__((noinline, cold)) inline size_t dostepna() {
   return wolne;
 }
 
+// Bytes that may be filled in before the figures are read again: half of
+// the room they showed last, less the fills since. Reading them costs tens
+// of microseconds, so while room is large they are read a few times a run,
+// and near its end before every fill, however small. The half not handed
+// out is for what no fill counts: other processes, and the program's
+// small allocations.
+inline size_t przydzial = 0;
+// Room kept out of every fill, for what the program takes unchecked: a
+// table while small, the input buffer, a growth's buffer of the index.
+constexpr size_t POZA = size_t(1) << 20;
+
 // Whether the system has `bajty` more bytes to fill in. Linux grants
 // address space and kills the process on the page it cannot give, with no
 // word to the user; a table filled in is asked for here first, so that the
-// test case ends as out of memory instead. Only large fills read the
-// figures, and a fill counts only the pages it touches now: the check
-// stops only a run that the kernel was about to kill.
-inline bool starczy(size_t bajty) { return bajty < DUZA || bajty <= dostepna(); }
+// test case ends as out of memory instead. A fill counts only the pages it
+// touches now: the check stops only a run that the kernel was about to
+// kill, give or take POZA.
+inline bool starczy(size_t bajty) {
+  bajty += bajty / 512;  // the page tables that map them: 8 bytes a 4 KiB page
+  if (bajty <= przydzial) {
+    przydzial -= bajty;
+    return true;
+  }
+  const size_t wolne = dostepna();
+  const bool jest = bajty + POZA <= wolne;
+  przydzial = jest ? (wolne - bajty - POZA) / 2 : 0;
+  return jest;
+}
 
 // The bytes of a table of `bajty` that zapelnij fills in from byte `od` on.
 inline size_t do_zapelnienia(size_t bajty, size_t od) {

@@ -153,6 +153,36 @@ TEST(Granice, LimitAdresowPonadSzczyt) {
   EXPECT_EQ(w.status, 0);
 }
 
+// Where N overstates the records that add keys, the index grows toward
+// keys that never come; where that growth does not fit, it grows by as
+// little as keeps it working. Under an address-space limit half over the
+// peak of the same records with N exact, they are counted with N 3, 10
+// and 25 times theirs, the rest repeats of them.
+TEST(Granice, LimitAdresowNZawyzone) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  losowe los(19);
+  std::vector<std::string> rekordy(10000);
+  for (std::string& r : rekordy)
+    for (int p = 0; p < 10; ++p) r += " w" + std::to_string(los(50000));
+  auto przypadek = [&](unsigned razy) {
+    std::string we = "1 " + std::to_string(razy * rekordy.size()) + " 10";
+    for (const std::string& r : rekordy) we += r;
+    for (size_t i = rekordy.size(); i < razy * rekordy.size(); ++i) we += rekordy[los(10000)];
+    return we;
+  };
+  const wynik dokladny = uruchom(przypadek(1));
+  ASSERT_EQ(dokladny.status, 0) << dokladny.bl;
+  const rlim_t granica = rlim_t(dokladny.szczyt_kb) * 1024 * 3 / 2;
+  for (unsigned razy : {3, 10, 25}) {
+    const wynik w = uruchom(przypadek(razy), [granica] {
+      rlimit r{granica, granica};
+      setrlimit(RLIMIT_AS, &r);
+    });
+    EXPECT_EQ(w.wy, dokladny.wy) << razy << " times over, " << dokladny.szczyt_kb << " KiB at the exact peak; " << w.bl;
+    EXPECT_EQ(w.status, 0) << razy << " times over";
+  }
+}
+
 // A file of the kernel's as a run is shown it: its path and its text.
 struct plik { std::string sciezka, tekst; };
 
@@ -176,6 +206,8 @@ void pokaz(const std::vector<plik>& pliki) {
 // /proc/meminfo or in the memory limits of the process's cgroups, v2 or
 // v1, that test case ends out of memory, in one line, the lines before it
 // kept. Where the figures leave room, or cannot be read, it is counted.
+// A cgroup's file cache is room, but not its shared memory and tmpfs, nor
+// its files mapped. Small fills are checked as large ones are.
 // Each run is shown the figures of a small machine or a full container in
 // a mount namespace of its own, which takes root.
 TEST(Granice, PamiecDostepna) {
@@ -185,13 +217,17 @@ TEST(Granice, PamiecDostepna) {
   std::string we = "2 1 2 a b 2000 10";
   losowe los(17);
   for (int i = 0; i < 20000; ++i) we += " w" + std::to_string(los(1000000000));
-  const wynik pelny = uruchom(we);
-  ASSERT_EQ(pelny.status, 0) << pelny.bl;
+  // A test case whose every fill is under 4 MiB, its largest up to 2.7 MB.
+  std::string maly = "2 1 2 a b 500 10";
+  for (int i = 0; i < 5000; ++i) maly += " w" + std::to_string(los(1000000000));
   const std::string meminfo = "/proc/meminfo", cgroup = "/proc/self/cgroup",
                     v2 = "/sys/fs/cgroup/a/b/", v1 = "/sys/fs/cgroup/memory/c/";
   const plik duzo{meminfo, "MemTotal: 1073741824 kB\nMemAvailable: 1073741824 kB\nSwapFree: 0 kB\n"};
-  struct przypadek { const char* nazwa; std::vector<plik> pliki; bool starczy; };
+  struct przypadek { const char* nazwa; std::vector<plik> pliki; bool starczy; const std::string* wejscie = nullptr; };
   const przypadek przypadki[] = {
+      {"1.5 MiB available, fills each under 4 MiB",
+       {{meminfo, "MemTotal: 16777216 kB\nMemAvailable: 1536 kB\nSwapFree: 0 kB\n"}}, false, &maly},
+      {"1 GiB available, fills each under 4 MiB", {duzo}, true, &maly},
       {"2 MiB available, no swap", {{meminfo, "MemTotal: 16777216 kB\nMemAvailable: 2048 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"}}, false},
       {"2 MiB available, swap free", {{meminfo, "MemTotal: 16777216 kB\nMemAvailable: 2048 kB\nSwapFree: 16777216 kB\n"}}, true},
       {"no MemAvailable, as before Linux 3.14", {{meminfo, "MemTotal: 2048 kB\nMemFree: 2048 kB\n"}}, true},
@@ -204,6 +240,14 @@ TEST(Granice, PamiecDostepna) {
        {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "1094713344\n"}, {v2 + "memory.current", "1092616192\n"},
         {v2 + "memory.stat", "anon 18874368\nfile 1073741824\n"}},
        true},
+      {"cgroup v2, 2 MiB under its limit and 1 GiB of file cache, all of it tmpfs",
+       {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "1094713344\n"}, {v2 + "memory.current", "1092616192\n"},
+        {v2 + "memory.stat", "anon 18874368\nfile 1073741824\nshmem 1073741824\nshmem_thp 0\n"}},
+       false},
+      {"cgroup v2, 2 MiB under its limit and 1 GiB of file cache, all of it mapped",
+       {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "1094713344\n"}, {v2 + "memory.current", "1092616192\n"},
+        {v2 + "memory.stat", "anon 18874368\nfile 1073741824\nfile_mapped 1073741824\nshmem 0\n"}},
+       false},
       {"cgroup v2, the limit a level up",
        {duzo, {cgroup, "0::/a/b\n"}, {v2 + "memory.max", "max\n"}, {"/sys/fs/cgroup/a/memory.max", "20971520\n"},
         {"/sys/fs/cgroup/a/memory.current", "18874368\n"}, {"/sys/fs/cgroup/a/memory.stat", "file 0\n"}},
@@ -213,11 +257,24 @@ TEST(Granice, PamiecDostepna) {
        {duzo, {cgroup, "5:cpu,cpuacct:/\n4:memory:/c\n0::/\n"}, {v1 + "memory.limit_in_bytes", "20971520\n"},
         {v1 + "memory.usage_in_bytes", "18874368\n"}, {v1 + "memory.stat", "cache 0\ntotal_cache 0\n"}},
        false},
+      {"cgroup v1, 2 MiB under its limit and 1 GiB of file cache, half of it shared memory",
+       {duzo, {cgroup, "4:memory:/c\n"}, {v1 + "memory.limit_in_bytes", "1094713344\n"},
+        {v1 + "memory.usage_in_bytes", "1092616192\n"},
+        {v1 + "memory.stat", "cache 0\nshmem 0\ntotal_cache 1073741824\ntotal_shmem 536870912\ntotal_mapped_file 0\n"}},
+       true},
+      {"cgroup v1, 2 MiB under its limit and 1 GiB of file cache, all of it shared memory",
+       {duzo, {cgroup, "4:memory:/c\n"}, {v1 + "memory.limit_in_bytes", "1094713344\n"},
+        {v1 + "memory.usage_in_bytes", "1092616192\n"},
+        {v1 + "memory.stat", "cache 0\nshmem 0\ntotal_cache 1073741824\ntotal_shmem 1073741824\n"}},
+       false},
   };
+  const wynik pelny = uruchom(we), pelny_maly = uruchom(maly);
+  ASSERT_EQ(pelny.status, 0) << pelny.bl;
+  ASSERT_EQ(pelny_maly.status, 0) << pelny_maly.bl;
   for (const przypadek& p : przypadki) {
-    const wynik w = uruchom(we, [&p] { pokaz(p.pliki); });
+    const wynik w = uruchom(p.wejscie ? *p.wejscie : we, [&p] { pokaz(p.pliki); });
     if (p.starczy) {
-      EXPECT_EQ(w.wy, pelny.wy) << p.nazwa;
+      EXPECT_EQ(w.wy, p.wejscie ? pelny_maly.wy : pelny.wy) << p.nazwa;
       EXPECT_EQ(w.bl, "") << p.nazwa;
       EXPECT_EQ(w.status, 0) << p.nazwa;
     } else {
