@@ -65,13 +65,14 @@ class indeks {
   }
   bool aktualne(miejsce m) const { return m.wersja == wersja; }
 
-  // Fetches the slots where the key is looked for, and the next cache line
-  // where a run of a few slots from there would spill into it. Fetching it
-  // always doubled the lines in flight, which were what the looks waited on.
+  // Fetches the slots where the key is looked for. A run of probes often
+  // spills into the next cache line, and an insertion shifts a run into it:
+  // fetch that too. (Fetching it only where a short run from the home
+  // reaches it made windows of text 10 to 20% slower.)
   void przygotuj(miejsce m) const {
     const unsigned char* a = t + m.dom * B;
     pobierz(a);
-    if ((reinterpret_cast<uintptr_t>(a) & 63) > 64 - 4 * B) pobierz(a + 64);
+    pobierz(a + 64);
   }
 
   // A look's end: the key's name, or 0 and the slot where the key belongs.
