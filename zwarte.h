@@ -15,9 +15,16 @@
 #include "slownik.h"
 
 class zwarte {
+  // A slot: the key, and the record that made it, which names the key in
+  // the full set. One slot of 12 bytes, not two tables: a key added would
+  // otherwise take two trips to memory, and a look at a record's keys
+  // meets the record's number where it meets the key.
+  struct wpis {
+    uint64_t k;
+    uint32_t rek;
+  } __attribute__((packed));
   // Linear probing, at most half full; 0 is an empty slot (no key is empty).
-  uint64_t* t = nullptr;
-  uint32_t* rek = nullptr;  // by slot, the record that made its key: it names the key in the full set
+  wpis* t = nullptr;
   size_t maska = 0, n = 0;
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
@@ -34,41 +41,29 @@ class zwarte {
   size_t gdzie(uint64_t k) const { return size_t(rozrzuc(k, mieszaj[0], mieszaj[1]) >> przesun); }
 
   void przydziel(size_t poj) {
-    uint64_t* const t_ = static_cast<uint64_t*>(tablica(poj * sizeof *t));
-    try {
-      rek = static_cast<uint32_t*>(tablica(poj * sizeof *rek));
-    } catch (...) {
-      oddaj(t_, poj * sizeof *t);
-      throw;
-    }
-    t = t_;
+    t = static_cast<wpis*>(tablica(poj * sizeof *t));
     maska = poj - 1;
     przesun = 64 - __builtin_ctzll(poj);
   }
 
-  void zwolnij(uint64_t* t_, uint32_t* rek_, size_t poj) {
-    oddaj(t_, poj * sizeof *t);
-    oddaj(rek_, poj * sizeof *rek);
-  }
+  void zwolnij(wpis* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
 
   void podwoj() {
-    uint64_t* stara = t;
-    uint32_t* stare_rek = rek;
+    wpis* const stara = t;
     const size_t poj = maska + 1;
     przydziel(2 * poj);
     for (size_t i = 0; i < poj; ++i) {
-      if (!stara[i]) continue;
-      size_t j = gdzie(stara[i]);
-      while (t[j]) j = (j + 1) & maska;
+      if (!stara[i].k) continue;
+      size_t j = gdzie(stara[i].k);
+      while (t[j].k) j = (j + 1) & maska;
       t[j] = stara[i];
-      rek[j] = stare_rek[i];
     }
-    zwolnij(stara, stare_rek, poj);
+    zwolnij(stara, poj);
   }
 
   bool jest(uint64_t k) const {
-    for (size_t j = gdzie(k); t[j]; j = (j + 1) & maska)
-      if (t[j] == k) return true;
+    for (size_t j = gdzie(k); t[j].k; j = (j + 1) & maska)
+      if (t[j].k == k) return true;
     return false;
   }
 
@@ -78,8 +73,7 @@ class zwarte {
   // every key.
   void dodaj(const uint64_t* k, unsigned M, uint32_t nr, const bool* pomin) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
-    uint64_t* tt = t;
-    uint32_t* rr = rek;
+    wpis* tt = t;
     size_t m = maska, ile = n, pelno = (maska + 1) / 2;
     int sh = przesun;
     const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
@@ -89,14 +83,13 @@ class zwarte {
         pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
       if (pomin[v]) continue;
       size_t j = miejsce(k[v]);
-      while (tt[j] && tt[j] != k[v]) j = (j + 1) & m;
-      if (tt[j]) continue;
-      tt[j] = k[v];
-      rr[j] = nr;
+      while (tt[j].k && tt[j].k != k[v]) j = (j + 1) & m;
+      if (tt[j].k) continue;
+      tt[j] = {k[v], nr};
       if (++ile > pelno) {
         n = ile;
         podwoj();
-        tt = t, rr = rek, m = maska, sh = przesun, pelno = (maska + 1) / 2;
+        tt = t, m = maska, sh = przesun, pelno = (maska + 1) / 2;
       }
     }
     n = ile;
@@ -104,7 +97,7 @@ class zwarte {
 
  public:
   explicit zwarte(uint64_t ziarno) : mieszaj{rozsiej(ziarno) | 1, rozsiej(ziarno) | 1} { przydziel(POCZATKOWA); }
-  ~zwarte() { zwolnij(t, rek, maska + 1); }
+  ~zwarte() { zwolnij(t, maska + 1); }
   zwarte(const zwarte&) = delete;
   zwarte& operator=(const zwarte&) = delete;
 
@@ -120,11 +113,10 @@ class zwarte {
     if (!n) return;
     const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n, sizeof *t));
     if (maska + 1 > 2 * poj || (maska + 1) * sizeof *t > TRZYMANA) {
-      uint64_t* const stara = t;  // freed once the smaller one is had: if that fails, it stays
-      uint32_t* const stare_rek = rek;
+      wpis* const stara = t;  // freed once the smaller one is had: if that fails, it stays
       const size_t stare = maska + 1;
       przydziel(poj);
-      zwolnij(stara, stare_rek, stare);
+      zwolnij(stara, stare);
     } else {
       memset(t, 0, (maska + 1) * sizeof *t);
     }
@@ -202,18 +194,17 @@ class zwarte {
     uint32_t s[10];
     const uint64_t pole = (uint64_t(1) << b) - 1;
     for (size_t i = 0; i <= maska; ++i) {
-      uint64_t k = t[i];
+      uint64_t k = t[i].k;
       if (!k) continue;
       int m = 0;
       for (; k; k >>= b) s[m++] = uint32_t(k & pole) - 1;  // last word first
       std::reverse(s, s + m);
-      f(s, m, rek[i]);
+      f(s, m, t[i].rek);
     }
-    uint64_t* const stara = t;
-    uint32_t* const stare_rek = rek;
+    wpis* const stara = t;
     const size_t poj = maska + 1;
     przydziel(POCZATKOWA);
-    zwolnij(stara, stare_rek, poj);
+    zwolnij(stara, poj);
     n = 0;
   }
 };
