@@ -182,7 +182,9 @@ class indeks {
     // shrinks by the splits, and to what the names leave of 48 bits.
     n.G = std::min(u.G - (n.s - u.s), 48 - n.W);
     ZAWSZE(n.G >= 1);
-    n.prog = (size_t(1) << n.s) * n.c * 3 / 4;
+    // Wider names or tails leave the homes as they were, and the load they
+    // allow: a table sized ahead for keys handed over (na) keeps its room.
+    n.prog = std::max((size_t(1) << n.s) * n.c * 3 / 4, p == obciazenie ? 0 : u.prog);
     return n;
   }
 
