@@ -339,6 +339,43 @@ TEST(Granice, KazdaAlokacjaZawodzi) {
   EXPECT_GT(bledow, wywolan);  // most failures must really be reached
 }
 
+// The packed keys handed over to the index at once, the index sized for
+// them first, while every allocation from some call on fails: the growth
+// toward them is refused, and so is each smaller one. The test case ends
+// out of memory, or is counted; it never waits for room that will not
+// come. A limit on processor time ends a run that would.
+TEST(Granice, PrzekazanieBezPamieci) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "1 401 2";
+  for (int i = 0; i < 400; ++i) we += " w" + std::to_string(i) + " v" + std::to_string(i);
+  we += " a,b c";  // a comma: the keys leave their packed form, 1200 of them
+  const wynik pelny = uruchom(we);
+  ASSERT_EQ(pelny.wy, "1203\n");
+  const wynik licz = uruchom(we, [] {
+    setenv("LD_PRELOAD", ZAWODNY, 1);
+    setenv("ZLICZ", "1", 1);
+  });
+  ASSERT_EQ(licz.wy, pelny.wy);
+  const long wywolan = std::stol("0" + licz.bl);
+  ASSERT_GT(wywolan, 20) << "the allocator was not preloaded: " << licz.bl;
+  for (long n = 1; n <= wywolan; ++n) {
+    const wynik w = uruchom(we, [n] {
+      setenv("LD_PRELOAD", ZAWODNY, 1);
+      setenv("ZAWODZ_OD", std::to_string(n).c_str(), 1);
+      const rlimit r{10, 10};
+      setrlimit(RLIMIT_CPU, &r);
+    });
+    const std::string gdzie = "failing from " + std::to_string(n) + ": status " + std::to_string(w.status);
+    if (w.status == 0) {
+      EXPECT_EQ(w.wy, pelny.wy) << gdzie;
+      continue;
+    }
+    EXPECT_EQ(w.status, 1) << gdzie;
+    EXPECT_EQ(w.wy, "") << gdzie;
+    EXPECT_TRUE(w.bl == "a: out of memory\n" || w.bl == "a: test case 1: out of memory\n") << gdzie << ": " << w.bl;
+  }
+}
+
 TEST(Granice, PelneWyjscie) {
   wynik w = uruchom("2 1 1 a 1 1 b", [] {
     int fd = open("/dev/full", O_WRONLY);
