@@ -217,8 +217,15 @@ class indeks {
   // `wyboru` bits of selection. Handed over all at once, the keys come with
   // names as wide as they will be for a while: taken while the table had
   // one segment, they would leave it the hash bits of one segment for good.
+  // Only a guide: where memory refuses the room, the keys make it as they
+  // come, and a round that gains nothing ends it.
   void na(size_t n, unsigned wyboru) {
-    while (prog < n) zrob_miejsce(obciazenie, 1, wyboru, double(n));
+    while (prog < n) {
+      const size_t byl = prog;
+      const uint32_t w = wersja;
+      zrob_miejsce(obciazenie, 1, wyboru, double(n));
+      if (prog <= byl && wersja == w) return;
+    }
   }
 
   // Forgets every key. Keeps the room unless it is far more than the keys
