@@ -75,12 +75,12 @@ class klucze {
   // elsewhere for now (zapamietaj).
   void przyjmij(const uint32_t* s) {
     biezacy = zapisane.dodaj(s);
-    memcpy(ostatni, s, size_t(K) * sizeof *s);
+    std::copy(s, s + K, ostatni);
     obecnym(s);
   }
   void zapamietaj(const uint32_t* s) {
     zapisane.dodaj(s);
-    memcpy(ostatni, s, size_t(K) * sizeof *s);
+    std::copy(s, s + K, ostatni);
     for (int p = 0; p < K; ++p) slowa.sam_znany(s[p]);  // its keys are held elsewhere, its words alone among them
     samotne = true;
   }
