@@ -118,11 +118,11 @@ class klucze {
   // is to be kept next. A record is kept only as it is expanded, so every
   // selection of that one is a key.
   void w_poprzednim(const uint32_t* s, poprzedni& w) const {
-    const bool jest = zapisane.ile();
+    const unsigned slowa_ = zapisane.ile() ? (1u << K) - 1 : 0;  // the words it has, if any
     for (int p = 0; p < K; ++p) {
       unsigned m = 0;
-      for (int j = 0; j < K; ++j) m |= unsigned(s[p] == ostatni[j]) << j;
-      w.gdzie[p] = jest ? m : 0;
+      for (int j = 0; j < 10; ++j) m |= unsigned(s[p] == ostatni[j]) << j;
+      w.gdzie[p] = m & slowa_;
     }
   }
 
