@@ -68,9 +68,9 @@ class zwarte {
   }
 
   // Adds the keys k[1..M] but those that `pomin` marks as held, each looked
-  // for a few ahead while the table is too large for the cache. The table's fields are held in locals: a store
-  // into the table, of the same type as they, would have them read anew for
-  // every key.
+  // for a few ahead while the table is too large for the cache. The table's
+  // fields are held in locals: a store into the table, of the same type as
+  // they, would have them read anew for every key.
   void dodaj(const uint64_t* k, unsigned M, uint32_t nr, const bool* pomin) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
     wpis* tt = t;
