@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include "indeks.h"
 #include "poprzedni.h"
 #include "skrot.h"
@@ -119,10 +120,17 @@ class klucze {
   // selection of that one is a key.
   void w_poprzednim(const uint32_t* s, poprzedni& w) const {
     const unsigned slowa_ = zapisane.ile() ? (1u << K) - 1 : 0;  // the words it has, if any
+    // Each word against all twelve at once: three compares, packed to a
+    // byte a word; the places past K are masked off.
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ostatni));
+    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ostatni + 4));
+    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(ostatni + 8));
     for (int p = 0; p < K; ++p) {
-      unsigned m = 0;
-      for (int j = 0; j < 10; ++j) m |= unsigned(s[p] == ostatni[j]) << j;
-      w.gdzie[p] = m & slowa_;
+      const __m128i x = _mm_set1_epi32(int(s[p]));
+      const __m128i ab = _mm_packs_epi32(_mm_cmpeq_epi32(a, x), _mm_cmpeq_epi32(b, x));
+      const __m128i cc = _mm_packs_epi32(_mm_cmpeq_epi32(c, x), _mm_setzero_si128());
+      w.gdzie[p] = unsigned(_mm_movemask_epi8(_mm_packs_epi16(ab, cc))) & slowa_;
+      w.wspolne |= w.gdzie[p] != 0;
     }
   }
 
@@ -180,7 +188,7 @@ class klucze {
   unsigned M = 0;           // every word of a record, as a selection
   size_t biezacy = 0;       // the record whose keys are being added, in zapisane
   const uint32_t* obecny = nullptr;  // its words
-  uint32_t ostatni[10] = {};  // the words of the record kept last
+  alignas(16) uint32_t ostatni[12] = {};  // the words of the record kept last, in its first K
   // Each selection v of them packed, where they are small: the words'
   // numbers plus one, in bw bits each, the first highest. The sequences of
   // numbers below 2^bw - 1 and their packed values match one for one.

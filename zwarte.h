@@ -138,9 +138,23 @@ class zwarte {
 
   // Fetches the slots of the record's full key and of each of its words
   // alone that is not held already (bit p of `same`), looked up first,
-  // while the table is too large for the cache.
+  // while the table is too large for the cache; of a record of few words,
+  // every selection's.
   void przygotuj(const uint32_t* s, unsigned same) const {
     if (maska < (MALE ? 8 : size_t(1) << 13)) return;
+    if (K <= 4) {  // every selection: 3 to 15 looks are too few to fetch ahead among themselves
+      uint64_t klucz[16];
+      klucz[0] = 0;
+      for (int p = 0; p < K; ++p) {
+        const unsigned d = 1u << p;
+        const uint64_t w = uint64_t(s[p]) + 1;
+        for (unsigned u = 0; u < d; ++u) {
+          klucz[d + u] = klucz[u] << b | w;
+          if (u || !(same & d)) pobierz(&t[gdzie(klucz[d + u])]);
+        }
+      }
+      return;
+    }
     uint64_t caly = 0;
     for (int p = 0; p < K; ++p) {
       const uint64_t w = uint64_t(s[p]) + 1;
@@ -172,14 +186,18 @@ class zwarte {
     poprzedni przed_nim;
     poznaj(przed_nim);
     bool pomin[1024];  // by selection: held already
-    uint8_t za[1024];  // by selection: its words' end in the record before
-    za[0] = 0;
-    for (int p = 0; p < K; ++p) {
-      const unsigned d = 1u << p;
-      for (unsigned u = 0; u < d; ++u) {
-        za[d + u] = przed_nim.dalej(za[u], p);
-        pomin[d + u] = za[d + u] != poprzedni::BRAK || (!u && (same & d));
+    if (przed_nim.wspolne) {
+      uint8_t za[1024];  // by selection: its words' end in the record before
+      za[0] = 0;
+      for (int p = 0; p < K; ++p) {
+        const unsigned d = 1u << p;
+        for (unsigned u = 0; u < d; ++u) {
+          za[d + u] = przed_nim.dalej(za[u], p);
+          pomin[d + u] = za[d + u] != poprzedni::BRAK || (!u && (same & d));
+        }
       }
+    } else {  // records in random order: only the words alone known
+      for (unsigned v = 1; v <= M; ++v) pomin[v] = !(v & (v - 1)) && (same & v);
     }
     dodaj(klucz, M, nr, pomin);
     return true;
