@@ -1,9 +1,9 @@
 // The keys of a test case while its words hold no commas and their numbers
 // are small. Such a key is its words' numbers, each plus one, packed into b
-// bits apiece of one 64-bit value: without commas a text splits into its
+// bits apiece of a slot's low 44: without commas a text splits into its
 // words one way only, so two keys are the same exactly when their packed
-// values are. One key costs 8 bytes and one look, with nothing to confirm.
-// A record that does not fit ends this form: its keys move to the full set.
+// values are. One key costs one look, with nothing to confirm. A record
+// that does not fit ends this form: its keys move to the full set.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -15,16 +15,16 @@
 #include "slownik.h"
 
 class zwarte {
-  // A slot: the key, and the record that made it, which names the key in
-  // the full set. One slot of 12 bytes, not two tables: a key added would
-  // otherwise take two trips to memory, and a look at a record's keys
-  // meets the record's number where it meets the key.
-  struct wpis {
-    uint64_t k;
-    uint32_t rek;
-  } __attribute__((packed));
+  // A slot is 8 bytes: the key in its low BITY bits, and above them the
+  // record that made it, which names the key in the full set. So a key
+  // added is one trip to memory, and the table two thirds of one whose
+  // slot held the record's number beside a key of 64 bits. The cost: a
+  // word numbered past 2^b - 2, b = 44 / K, ends this form sooner.
+  static constexpr int BITY = 44;
+  static constexpr uint64_t KLUCZ = (uint64_t(1) << BITY) - 1;
+  static uint64_t klucz_wpisu(uint64_t wpis) { return wpis & KLUCZ; }
   // Linear probing, at most half full; 0 is an empty slot (no key is empty).
-  wpis* t = nullptr;
+  uint64_t* t = nullptr;
   size_t maska = 0, n = 0;
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
@@ -36,34 +36,36 @@ class zwarte {
   // limit on keys.
   static constexpr size_t POCZATKOWA = MALE ? 8 : 64;  // slots of a new table
   static constexpr size_t NAJWIECEJ = std::min<size_t>(MALE ? 200 : size_t(1) << 20, NAJWIECEJ_KLUCZY);
+  // Each record kept here added a key, so its number is below NAJWIECEJ.
+  static_assert(NAJWIECEJ <= uint64_t(1) << (64 - BITY), "a record's number fits above its key");
 
   // The top bits of the spread key: each depends on every bit of the key.
   size_t gdzie(uint64_t k) const { return size_t(rozrzuc(k, mieszaj[0], mieszaj[1]) >> przesun); }
 
   void przydziel(size_t poj) {
-    t = static_cast<wpis*>(tablica(poj * sizeof *t));
+    t = static_cast<uint64_t*>(tablica(poj * sizeof *t));
     maska = poj - 1;
     przesun = 64 - __builtin_ctzll(poj);
   }
 
-  void zwolnij(wpis* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
+  void zwolnij(uint64_t* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
 
   void podwoj() {
-    wpis* const stara = t;
+    uint64_t* const stara = t;
     const size_t poj = maska + 1;
     przydziel(2 * poj);
     for (size_t i = 0; i < poj; ++i) {
-      if (!stara[i].k) continue;
-      size_t j = gdzie(stara[i].k);
-      while (t[j].k) j = (j + 1) & maska;
+      if (!stara[i]) continue;
+      size_t j = gdzie(klucz_wpisu(stara[i]));
+      while (t[j]) j = (j + 1) & maska;
       t[j] = stara[i];
     }
     zwolnij(stara, poj);
   }
 
   bool jest(uint64_t k) const {
-    for (size_t j = gdzie(k); t[j].k; j = (j + 1) & maska)
-      if (t[j].k == k) return true;
+    for (size_t j = gdzie(k); t[j]; j = (j + 1) & maska)
+      if (klucz_wpisu(t[j]) == k) return true;
     return false;
   }
 
@@ -73,7 +75,7 @@ class zwarte {
   // they, would have them read anew for every key.
   void dodaj(const uint64_t* k, unsigned M, uint32_t nr, const bool* pomin) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
-    wpis* tt = t;
+    uint64_t* tt = t;
     size_t m = maska, ile = n, pelno = (maska + 1) / 2;
     int sh = przesun;
     const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
@@ -83,9 +85,9 @@ class zwarte {
         pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
       if (pomin[v]) continue;
       size_t j = miejsce(k[v]);
-      while (tt[j].k && tt[j].k != k[v]) j = (j + 1) & m;
-      if (tt[j].k) continue;
-      tt[j] = {k[v], nr};
+      while (tt[j] && klucz_wpisu(tt[j]) != k[v]) j = (j + 1) & m;
+      if (tt[j]) continue;
+      tt[j] = k[v] | uint64_t(nr) << BITY;
       if (++ile > pelno) {
         n = ile;
         podwoj();
@@ -105,7 +107,7 @@ class zwarte {
   // proportion to what the last one stored.
   void zacznij(int K_) {
     K = K_;
-    b = K ? std::min(32, 64 / K) : 0;
+    b = K ? std::min(32, BITY / K) : 0;
     czynny = K > 0;
 #ifdef SLABY_SKROT
     czynny = false;  // that build is there to test the full set alone
@@ -113,7 +115,7 @@ class zwarte {
     if (!n) return;
     const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n, sizeof *t));
     if (maska + 1 > 2 * poj || (maska + 1) * sizeof *t > TRZYMANA) {
-      wpis* const stara = t;  // freed once the smaller one is had: if that fails, it stays
+      uint64_t* const stara = t;  // freed once the smaller one is had: if that fails, it stays
       const size_t stare = maska + 1;
       przydziel(poj);
       zwolnij(stara, stare);
@@ -183,6 +185,7 @@ class zwarte {
     }
     const unsigned M = (1u << K) - 1;
     if (jest(klucz[M])) return false;
+    ZAWSZE(nr < NAJWIECEJ);  // each record before added a key
     poprzedni przed_nim;
     poznaj(przed_nim);
     bool pomin[1024];  // by selection: held already
@@ -212,14 +215,14 @@ class zwarte {
     uint32_t s[10];
     const uint64_t pole = (uint64_t(1) << b) - 1;
     for (size_t i = 0; i <= maska; ++i) {
-      uint64_t k = t[i].k;
-      if (!k) continue;
+      if (!t[i]) continue;
+      uint64_t k = klucz_wpisu(t[i]);
       int m = 0;
       for (; k; k >>= b) s[m++] = uint32_t(k & pole) - 1;  // last word first
       std::reverse(s, s + m);
-      f(s, m, t[i].rek);
+      f(s, m, uint32_t(t[i] >> BITY));
     }
-    wpis* const stara = t;
+    uint64_t* const stara = t;
     const size_t poj = maska + 1;
     przydziel(POCZATKOWA);
     zwolnij(stara, poj);

@@ -216,7 +216,7 @@ TEST(Model, WierszPoNowejNumeracji) {
 
 namespace {
 // Words without commas from vocabularies about as large as a key of K words
-// packed into 64 bits has room to number, so that test cases start in that
+// packed into 44 bits has room to number, so that test cases start in that
 // form and many leave it part way: on a word numbered past the room, or on a
 // late word with a comma, whose keys can spell keys already there.
 std::string bez_przecinkow(losowe& los) {
@@ -224,7 +224,7 @@ std::string bez_przecinkow(losowe& los) {
   std::string s = std::to_string(T);
   for (unsigned c = 0; c < T; ++c) {
     const int K = 1 + int(los(10));
-    const unsigned bity = unsigned(64 / K), miejsca = bity <= 12 ? (1u << bity) - 1 : 60;
+    const unsigned bity = unsigned(44 / K), miejsca = bity <= 12 ? (1u << bity) - 1 : 60;
     const unsigned V = miejsca - 10 + los(20), N = 2 * V / unsigned(K) + 5;
     const unsigned przecinek = los(3) ? UINT32_MAX : N / 2 + los(N / 2);  // the record with a comma, if any
     s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
