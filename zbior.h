@@ -99,17 +99,23 @@ class klucze {
 
   // Adds the key of words s[0..m), new to the set, which kept record
   // `rekord` made: named by the leftmost selection of its words that
-  // spells it.
-  void wstaw(const uint32_t* s, int m, size_t rekord) {
-    const zapis::rekord r = zapisane[rekord];
+  // spells it. Its hash h comes from przygotuj_wstaw, which fetched the
+  // record and the key's slot.
+  uint64_t przygotuj_wstaw(const uint32_t* s, int m, size_t rekord) const {
+    zapisane.przygotuj(rekord);
     uint64_t h = 0;
+    for (int i = 0; i < m; ++i) h = dalej(h, slowa.czlonem(s[i]));
+    przygotuj(h);
+    return h;
+  }
+  void wstaw(const uint32_t* s, int m, size_t rekord, uint64_t h) {
+    const zapis::rekord r = zapisane[rekord];
     unsigned v = 0;
     for (int i = 0, p = 0; i < m; ++i, ++p) {
-      h = dalej(h, slowa.czlonem(s[i]));
       while (r[p] != s[i]) ++p;
       v |= 1u << (K - 1 - p);
     }
-    ZAWSZE(n < NAJWIECEJ_KLUCZY);
+    ZAWSZE(n < NAJWIECEJ_KLUCZY && h == przygotuj_wstaw(s, m, rekord));
     const indeks::miejsce miejsce = gdzie(h);
     nowy(h, miejsce, spis.szukaj(miejsce, [](uint64_t) { return false; }).q, uint64_t(rekord) << K | v);
   }

@@ -207,20 +207,37 @@ class zwarte {
   }
 
   // Hands over every key as its words, s[0..m), with the number of the
-  // record that made it, to f(s, m, nr), and ends this form, giving back
-  // the table's room to the full set that now holds the keys.
-  template <class F>
-  void przekaz(F f) {
+  // record that made it, to f(s, m, nr, x), and ends this form, giving back
+  // the table's room to the full set that now holds the keys. x is what
+  // przygotuj(s, m, nr) said of the key some keys before: there the full
+  // set fetches what adding it reads, the record and the index slot, each
+  // a trip to memory in an order that no cache follows.
+  template <class Przygotuj, class F>
+  void przekaz(Przygotuj przygotuj, F f) {
     czynny = false;
-    uint32_t s[10];
+    constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
+    struct {
+      uint32_t s[10];
+      int m;
+      uint32_t nr;
+      uint64_t x;
+    } czeka[ZAWCZASU];  // the keys fetched, not yet handed over, by number % ZAWCZASU
+    size_t ile = 0;
     const uint64_t pole = (uint64_t(1) << b) - 1;
     for (size_t i = 0; i <= maska; ++i) {
       if (!t[i]) continue;
+      auto& e = czeka[ile++ % ZAWCZASU];
+      if (ile > ZAWCZASU) f(e.s, e.m, e.nr, e.x);
       uint64_t k = klucz_wpisu(t[i]);
-      int m = 0;
-      for (; k; k >>= b) s[m++] = uint32_t(k & pole) - 1;  // last word first
-      std::reverse(s, s + m);
-      f(s, m, uint32_t(t[i] >> BITY));
+      e.m = 0;
+      for (; k; k >>= b) e.s[e.m++] = uint32_t(k & pole) - 1;  // last word first
+      std::reverse(e.s, e.s + e.m);
+      e.nr = uint32_t(t[i] >> BITY);
+      e.x = przygotuj(e.s, e.m, e.nr);
+    }
+    for (size_t j = ile > ZAWCZASU ? ile - ZAWCZASU : 0; j < ile; ++j) {
+      const auto& e = czeka[j % ZAWCZASU];
+      f(e.s, e.m, e.nr, e.x);
     }
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
