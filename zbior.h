@@ -146,7 +146,11 @@ class klucze {
   // other selection of it spells a text as long.
   __attribute__((always_inline)) void dodaj(unsigned v, uint64_t h, indeks::miejsce m) {
     if (!spis.aktualne(m)) m = gdzie(h);
-    indeks::wynik r = spis.szukaj(m, [&](uint64_t nazwa) { return v != M && rowne(nazwa, obecny, v, spakowany); });
+    indeks::wynik r = spis.szukaj(m, [&](uint64_t nazwa) {
+      if (v == M) return false;
+      if (!spakowane_sa) spakuj();
+      return rowne(nazwa, obecny, v, spakowany);
+    });
     if (r.nazwa) return;
     if (n == NAJWIECEJ_KLUCZY) za_wiele_kluczy();
     nowy(h, m, r.q, uint64_t(biezacy) << K | v);
@@ -200,6 +204,10 @@ class klucze {
   // numbers below 2^bw - 1 and their packed values match one for one.
   uint64_t spakowane[1024];
   bool spakowany = false;  // whether spakowane holds the current record's
+  // Whether spakowany is worked out for the current record: only once a
+  // candidate is to be confirmed. Records that add their every key, pairs
+  // in random order, confirm none.
+  bool spakowane_sa = false;
   unsigned bw = 0;
   uint64_t n = 0;           // keys held
   bool samotne = false;     // whether a word has its key alone noted (sam)
@@ -230,6 +238,11 @@ class klucze {
 
   void obecnym(const uint32_t* s) {
     obecny = s;
+    spakowane_sa = false;
+  }
+  __attribute__((noinline)) void spakuj() {
+    const uint32_t* s = obecny;
+    spakowane_sa = true;
     spakowany = true;
     for (int p = 0; p < K; ++p) spakowany &= s[p] < (uint64_t(1) << bw) - 1;
     if (!spakowany) return;
