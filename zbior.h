@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 #include "indeks.h"
 #include "poprzedni.h"
 #include "skrot.h"
@@ -127,15 +129,24 @@ class klucze {
   void w_poprzednim(const uint32_t* s, poprzedni& w) const {
     const unsigned slowa_ = zapisane.ile() ? (1u << K) - 1 : 0;  // the words it has, if any
     // Each word against all twelve at once: three compares, packed to a
-    // byte a word; the places past K are masked off.
+    // byte a word (one at a time without SSE2); the places past K are
+    // masked off.
+#ifdef __SSE2__
     const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ostatni));
     const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ostatni + 4));
     const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(ostatni + 8));
+#endif
     for (int p = 0; p < K; ++p) {
+#ifdef __SSE2__
       const __m128i x = _mm_set1_epi32(int(s[p]));
       const __m128i ab = _mm_packs_epi32(_mm_cmpeq_epi32(a, x), _mm_cmpeq_epi32(b, x));
       const __m128i cc = _mm_packs_epi32(_mm_cmpeq_epi32(c, x), _mm_setzero_si128());
-      w.gdzie[p] = unsigned(_mm_movemask_epi8(_mm_packs_epi16(ab, cc))) & slowa_;
+      const unsigned m = unsigned(_mm_movemask_epi8(_mm_packs_epi16(ab, cc)));
+#else
+      unsigned m = 0;
+      for (int j = 0; j < 12; ++j) m |= unsigned(s[p] == ostatni[j]) << j;
+#endif
+      w.gdzie[p] = m & slowa_;
       w.wspolne |= w.gdzie[p] != 0;
     }
   }

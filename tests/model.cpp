@@ -224,15 +224,19 @@ std::string bez_przecinkow(losowe& los) {
   std::string s = std::to_string(T);
   for (unsigned c = 0; c < T; ++c) {
     const int K = 1 + int(los(10));
-    const unsigned bity = unsigned(44 / K), miejsca = bity <= 12 ? (1u << bity) - 1 : 60;
-    const unsigned V = miejsca - 10 + los(20), N = 2 * V / unsigned(K) + 5;
+    // The first records name every word once, in order, so that the last
+    // is numbered 2^b - 3 to 2^b: just inside the room, at its edge, past it.
+    const unsigned bity = unsigned(44 / K), miejsca = bity <= 14 ? (1u << bity) - 1 : 60;
+    const unsigned V = miejsca - 2 + los(4), N = 2 * V / unsigned(K) + 5;
     const unsigned przecinek = los(3) ? UINT32_MAX : N / 2 + los(N / 2);  // the record with a comma, if any
     s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
     std::vector<std::string> slowa;
     for (unsigned r = 0; r < N; ++r) {
       const size_t wzor = r && los(4) == 0 ? size_t(K) * los(r) : SIZE_MAX;  // an earlier record again
       for (int p = 0; p < K; ++p) {
-        std::string w = wzor != SIZE_MAX ? slowa[wzor + size_t(p)] : "w" + std::to_string(los(V));
+        const size_t i = size_t(r) * size_t(K) + size_t(p);
+        std::string w = i < V ? "w" + std::to_string(i)
+                        : wzor != SIZE_MAX ? slowa[wzor + size_t(p)] : "w" + std::to_string(los(V));
         if (r == przecinek && p == 0) w += ",w" + std::to_string(los(V));
         slowa.push_back(w);
         s += odstep(los) + w;
