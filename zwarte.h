@@ -227,7 +227,8 @@ class zwarte {
     for (size_t i = 0; i <= maska; ++i) {
       if (!t[i]) continue;
       auto& e = czeka[ile++ % ZAWCZASU];
-      if (ile > ZAWCZASU) f(e.s, e.m, e.nr, e.x);
+      if (ile > ZAWCZASU)  // the ring is full: the key fetched longest ago goes first
+        f(e.s, e.m, e.nr, e.x);
       uint64_t k = klucz_wpisu(t[i]);
       e.m = 0;
       for (; k; k >>= b) e.s[e.m++] = uint32_t(k & pole) - 1;  // last word first
