@@ -225,7 +225,8 @@ std::string bez_przecinkow(losowe& los) {
   for (unsigned c = 0; c < T; ++c) {
     const int K = 1 + int(los(10));
     // The first records name every word once, in order, so that the last
-    // is numbered 2^b - 3 to 2^b: just inside the room, at its edge, past it.
+    // is numbered 2^b - 4 to 2^b - 1: inside the room, at its edge
+    // (2^b - 2), past it.
     const unsigned bity = unsigned(44 / K), miejsca = bity <= 14 ? (1u << bity) - 1 : 60;
     const unsigned V = miejsca - 2 + los(4), N = 2 * V / unsigned(K) + 5;
     const unsigned przecinek = los(3) ? UINT32_MAX : N / 2 + los(N / 2);  // the record with a comma, if any
@@ -376,6 +377,33 @@ TEST(Model, OknaTekstu) {
     zgodne_z_wzorem(we, A_BINARY, "seed " + std::to_string(z));
     zgodne_z_wzorem(we, A_MALY, "small seed " + std::to_string(z));
     zgodne_z_wzorem(we, A_SLABY, "weak seed " + std::to_string(z));
+  }
+}
+}  // namespace
+
+namespace {
+// Records numbered past 2^19 in the packed form: their numbers fill the
+// top bits of a packed slot, and the hand-over names each key by them. The
+// records are every pair (a_i, b_j), i, j < A: A^2 pair keys and 2A words
+// alone. The hand-over comes on a word with a comma, which adds its three
+// keys, or on the packed keys' limit of 2^20; the records past 2^19 then
+// come again and add nothing.
+TEST(Model, RekordyPonad2Do19) {
+  struct {
+    unsigned A;
+    bool przecinek;
+  } const przypadki[] = {{750, true}, {1030, false}};
+  for (const auto& c : przypadki) {
+    const size_t pary = size_t(c.A) * c.A, od = size_t(1) << 19;
+    std::string we = "1 " + std::to_string(pary + (c.przecinek ? 1 : 0) + (pary - od)) + " 2\n";
+    for (unsigned i = 0; i < c.A; ++i)
+      for (unsigned j = 0; j < c.A; ++j) we += "a" + std::to_string(i) + " b" + std::to_string(j) + "\n";
+    if (c.przecinek) we += "x,y z\n";
+    for (size_t r = od; r < pary; ++r) we += "a" + std::to_string(r / c.A) + " b" + std::to_string(r % c.A) + "\n";
+    const size_t klucze = pary + 2 * c.A + (c.przecinek ? 3 : 0);
+    wynik w = uruchom(we);
+    EXPECT_EQ(w.wy, std::to_string(klucze) + "\n") << "A = " << c.A << ": " << w.bl;
+    EXPECT_EQ(w.status, 0) << "A = " << c.A;
   }
 }
 }  // namespace
