@@ -312,7 +312,8 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
             zbior.przyrost = r + b ? double(N) / (r + b) : 1;
             if (krotkie.czynne()) {
               zbior.na(krotkie.ile());
-              krotkie.przekaz([&](const uint32_t* s, int m, uint32_t nr) { return zbior.przygotuj_wstaw(s, m, nr); },
+              krotkie.przekaz([&](const uint32_t* s, int m) { zbior.przygotuj_slowa(s, m); },
+                              [&](const uint32_t* s, int m, uint32_t nr) { return zbior.przygotuj_wstaw(s, m, nr); },
                               [&](const uint32_t* s, int m, uint32_t nr, uint64_t h) { zbior.wstaw(s, m, nr, h); });
               p.policz_skroty(b, zbior, K);
             }

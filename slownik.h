@@ -69,6 +69,9 @@ class slownik {
   struct czlon { uint64_t h, mnoznik; };
   czlon czlonem(uint32_t nr) const { return {lista[nr].h, skrot_.potega(dl(lista[nr]))}; }
 
+  // Fetches word nr's entry ahead of czlonem.
+  void przygotuj(uint32_t nr) const { pobierz(&lista[nr]); }
+
   // Word nr's bytes and comma: p[0..n).
   void tekst(uint32_t nr, const char*& p, size_t& n) const {
     const slowo& w = lista[nr];

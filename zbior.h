@@ -99,6 +99,11 @@ class klucze {
   // Makes room for n keys to be added (wstaw) before any is.
   void na(size_t n) { spis.na(n, unsigned(K)); }
 
+  // Fetches what hashing the key of words s[0..m) reads: their entries.
+  void przygotuj_slowa(const uint32_t* s, int m) const {
+    for (int i = 0; i < m; ++i) slowa.przygotuj(s[i]);
+  }
+
   // Adds the key of words s[0..m), new to the set, which kept record
   // `rekord` made: named by the leftmost selection of its words that
   // spells it. Its hash h comes from przygotuj_wstaw, which fetched the

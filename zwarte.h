@@ -208,36 +208,47 @@ class zwarte {
 
   // Hands over every key as its words, s[0..m), with the number of the
   // record that made it, to f(s, m, nr, x), and ends this form, giving back
-  // the table's room to the full set that now holds the keys. x is what
-  // przygotuj(s, m, nr) said of the key some keys before: there the full
-  // set fetches what adding it reads, the record and the index slot, each
-  // a trip to memory in an order that no cache follows.
-  template <class Przygotuj, class F>
-  void przekaz(Przygotuj przygotuj, F f) {
+  // the table's room to the full set that now holds the keys. Each key
+  // goes through three steps, some keys apart, so that what a step reads
+  // was fetched by the one before: zapowiedz(s, m) fetches what hashing
+  // the key reads, its words' entries; x is what przygotuj(s, m, nr) said,
+  // having fetched what adding it reads, the record and the index slot.
+  // Each of those is a trip to memory in an order that no cache follows.
+  template <class Zapowiedz, class Przygotuj, class F>
+  void przekaz(Zapowiedz zapowiedz, Przygotuj przygotuj, F f) {
     czynny = false;
-    constexpr unsigned ZAWCZASU = MALE ? 2 : 16;
+    constexpr size_t ZAWCZASU = MALE ? 2 : 16;
     struct {
       uint32_t s[10];
       int m;
       uint32_t nr;
       uint64_t x;
-    } czeka[ZAWCZASU];  // the keys fetched, not yet handed over, by number % ZAWCZASU
+    } czeka[2 * ZAWCZASU];  // the keys fetched, not yet handed over, by number % (2 * ZAWCZASU)
     size_t ile = 0;
     const uint64_t pole = (uint64_t(1) << b) - 1;
+    auto po = [&](size_t j) -> auto& { return czeka[j % (2 * ZAWCZASU)]; };
     for (size_t i = 0; i <= maska; ++i) {
       if (!t[i]) continue;
-      auto& e = czeka[ile++ % ZAWCZASU];
-      if (ile > ZAWCZASU)  // the ring is full: the key fetched longest ago goes first
+      auto& e = po(ile++);
+      if (ile > 2 * ZAWCZASU)  // the ring is full: the key fetched longest ago goes first
         f(e.s, e.m, e.nr, e.x);
       uint64_t k = klucz_wpisu(t[i]);
       e.m = 0;
       for (; k; k >>= b) e.s[e.m++] = uint32_t(k & pole) - 1;  // last word first
       std::reverse(e.s, e.s + e.m);
       e.nr = uint32_t(t[i] >> BITY);
-      e.x = przygotuj(e.s, e.m, e.nr);
+      zapowiedz(e.s, e.m);
+      if (ile > ZAWCZASU) {
+        auto& d = po(ile - 1 - ZAWCZASU);
+        d.x = przygotuj(d.s, d.m, d.nr);
+      }
     }
     for (size_t j = ile > ZAWCZASU ? ile - ZAWCZASU : 0; j < ile; ++j) {
-      const auto& e = czeka[j % ZAWCZASU];
+      auto& d = po(j);
+      d.x = przygotuj(d.s, d.m, d.nr);
+    }
+    for (size_t j = ile > 2 * ZAWCZASU ? ile - 2 * ZAWCZASU : 0; j < ile; ++j) {
+      const auto& e = po(j);
       f(e.s, e.m, e.nr, e.x);
     }
     uint64_t* const stara = t;
