@@ -157,6 +157,7 @@ struct paczka {
     uint64_t r;          // its hash in znane
     uint64_t h;          // its full key's hash in zbior, from record `od_skrotow` on
     bool znany;          // found in znane: it adds nothing
+    unsigned same;       // while the keys are packed: its words whose keys alone were known when it was read
   } e[NAJWIECEJ];
   int ile = 0;
   // The invariant: e[b].h is the full key's hash of every record b from
@@ -213,7 +214,7 @@ struct paczka {
     for (int b = 0; b < ile; ++b) {
       if ((e[b].znany = znane.jest(e[b].slowa, e[b].r))) continue;
       if (spakowane) {
-        krotkie.przygotuj(e[b].slowa, zbior.same(e[b].slowa));
+        krotkie.przygotuj(e[b].slowa, e[b].same = zbior.same(e[b].slowa));
         continue;
       }
       e[b].h = zbior.skrot(e[b].slowa, K);
@@ -307,14 +308,11 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
             // Kept all the same: should the full set take over, these
             // records name the keys it takes.
-            if ((nowy = krotkie.rozwin(e.slowa, uint32_t(zbior.zapisanych()), zbior.same(e.slowa), [&](poprzedni& w) { zbior.w_poprzednim(e.slowa, w); }))) zbior.zapamietaj(e.slowa);
+            if ((nowy = krotkie.rozwin(e.slowa, e.same, [&](poprzedni& w) { zbior.w_poprzednim(e.slowa, w); }))) zbior.zapamietaj(e.slowa);
           } else {
             zbior.przyrost = r + b ? double(N) / (r + b) : 1;
             if (krotkie.czynne()) {
-              zbior.na(krotkie.ile());
-              krotkie.przekaz([&](const uint32_t* s, int m) { zbior.przygotuj_slowa(s, m); },
-                              [&](const uint32_t* s, int m, uint32_t nr) { return zbior.przygotuj_wstaw(s, m, nr); },
-                              [&](const uint32_t* s, int m, uint32_t nr, uint64_t h) { zbior.wstaw(s, m, nr, h); });
+              krotkie.przekaz(zbior);
               p.policz_skroty(b, zbior, K);
             }
             nowy = rozwin(zbior, e.slowa, K, p.skrot(b, zbior, K));

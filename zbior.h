@@ -74,16 +74,19 @@ class klucze {
     zapisane.zacznij(K);
   }
 
-  // Keeps record s[0..K), which names keys: added next (przyjmij), or held
-  // elsewhere for now (zapamietaj).
+  // Takes record s[0..K), which names keys, as the one kept last: its keys
+  // added next, the record kept here (przyjmij), or its keys and the record
+  // held elsewhere for now (zapamietaj), which hands the record over later
+  // (zapisz) in the order they came.
   void przyjmij(const uint32_t* s) {
     biezacy = zapisane.dodaj(s);
     std::copy(s, s + K, ostatni);
+    w_ostatnim = M;
     obecnym(s);
   }
   void zapamietaj(const uint32_t* s) {
-    zapisane.dodaj(s);
     std::copy(s, s + K, ostatni);
+    w_ostatnim = M;
     for (int p = 0; p < K; ++p) slowa.sam_znany(s[p]);  // its keys are held elsewhere, its words alone among them
     samotne = true;
   }
@@ -126,13 +129,12 @@ class klucze {
     const indeks::miejsce miejsce = gdzie(h);
     nowy(h, miejsce, spis.szukaj(miejsce, [](uint64_t) { return false; }).q, uint64_t(rekord) << K | v);
   }
-  size_t zapisanych() const { return zapisane.ile(); }
+  void zapisz(const uint32_t* s) { zapisane.dodaj(s); }
 
   // Where the record kept last holds each word of record s[0..K), which
   // is to be kept next. A record is kept only as it is expanded, so every
   // selection of that one is a key.
   void w_poprzednim(const uint32_t* s, poprzedni& w) const {
-    const unsigned slowa_ = zapisane.ile() ? (1u << K) - 1 : 0;  // the words it has, if any
     // Each word against all twelve at once: three compares, packed to a
     // byte a word (one at a time without SSE2); the places past K are
     // masked off.
@@ -151,7 +153,7 @@ class klucze {
       unsigned m = 0;
       for (int j = 0; j < 12; ++j) m |= unsigned(s[p] == ostatni[j]) << j;
 #endif
-      w.gdzie[p] = m & slowa_;
+      w.gdzie[p] = m & w_ostatnim;
       w.wspolne |= w.gdzie[p] != 0;
     }
   }
@@ -205,6 +207,7 @@ class klucze {
     slowa.wyczysc();
     spis.wyczysc();
     zapisane.zacznij(K);  // the room a large test case took goes back now, not once the next one's K is read
+    w_ostatnim = 0;
     n = 0;
   }
 
@@ -215,6 +218,7 @@ class klucze {
   size_t biezacy = 0;       // the record whose keys are being added, in zapisane
   const uint32_t* obecny = nullptr;  // its words
   alignas(16) uint32_t ostatni[12] = {};  // the words of the record kept last, in its first K
+  unsigned w_ostatnim = 0;  // which of those it has, as a mask: none before the first
   // Each selection v of them packed, where they are small: the words'
   // numbers plus one, in bw bits each, the first highest. The sequences of
   // numbers below 2^bw - 1 and their packed values match one for one.

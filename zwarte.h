@@ -26,6 +26,9 @@ class zwarte {
   // Linear probing, at most half full; 0 is an empty slot (no key is empty).
   uint64_t* t = nullptr;
   size_t maska = 0, n = 0;
+  // Records kept: each added its full key, which holds its words, so
+  // they are kept nowhere else until the full set takes over.
+  uint32_t rekordow = 0;
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
   uint64_t mieszaj[2];  // odd, random per run: a crafted input can't aim keys at one place
@@ -109,6 +112,7 @@ class zwarte {
     K = K_;
     b = K ? std::min(32, BITY / K) : 0;
     czynny = K > 0;
+    rekordow = 0;
 #ifdef SLABY_SKROT
     czynny = false;  // that build is there to test the full set alone
 #endif
@@ -166,14 +170,14 @@ class zwarte {
     pobierz(&t[gdzie(caly)]);
   }
 
-  // Adds the keys of every selection of the record, the nr-th to add keys,
-  // unless its full key is there already: then it returns false, having
-  // added nothing. Neither looked up nor fetched are the selections that
+  // Adds the keys of every selection of the record, and keeps it, unless
+  // its full key is there already: then it returns false, having added
+  // nothing. Neither looked up nor fetched are the selections that
   // the record kept before holds, which poznaj(poprzedni&) tells once the
   // record is to be expanded, nor the words alone that bit p of `same` says
   // are held: those are the keys most often met again.
   template <class Poznaj>
-  bool rozwin(const uint32_t* s, uint32_t nr, unsigned same, Poznaj poznaj) {
+  bool rozwin(const uint32_t* s, unsigned same, Poznaj poznaj) {
     // klucz[u]: the key of the selection whose bit p says word p is chosen.
     // A selection whose last word is p is one of the words before p, plus p.
     uint64_t klucz[1024];
@@ -185,6 +189,7 @@ class zwarte {
     }
     const unsigned M = (1u << K) - 1;
     if (jest(klucz[M])) return false;
+    const uint32_t nr = rekordow++;
     ZAWSZE(nr < NAJWIECEJ);  // each record before added a key
     poprzedni przed_nim;
     poznaj(przed_nim);
@@ -206,17 +211,44 @@ class zwarte {
     return true;
   }
 
-  // Hands over every key as its words, s[0..m), with the number of the
-  // record that made it, to f(s, m, nr, x), and ends this form, giving back
-  // the table's room to the full set that now holds the keys. Each key
-  // goes through three steps, some keys apart, so that what a step reads
-  // was fetched by the one before: zapowiedz(s, m) fetches what hashing
-  // the key reads, its words' entries; x is what przygotuj(s, m, nr) said,
-  // having fetched what adding it reads, the record and the index slot.
-  // Each of those is a trip to memory in an order that no cache follows.
-  template <class Zapowiedz, class Przygotuj, class F>
-  void przekaz(Zapowiedz zapowiedz, Przygotuj przygotuj, F f) {
+  // Hands every key over to the full set z, and ends this form, giving
+  // back the table's room. First the records kept, in order, each from
+  // the full key it added: z.zapisz(s) keeps words s[0..K). Then each key
+  // as its words, s[0..m), with the number of the record that made it, nr,
+  // in three steps some keys apart, so that what a step reads was fetched
+  // by the one before: z.przygotuj_slowa(s, m) fetches what hashing the
+  // key reads, its words' entries; z.przygotuj_wstaw(s, m, nr) hashes it
+  // and fetches what adding it reads, the record and the index slot; and
+  // z.wstaw(s, m, nr, h) adds it. Each of those is a trip to memory in an
+  // order that no cache follows.
+  template <class Zbior>
+  void przekaz(Zbior& z) {
     czynny = false;
+    // The keys to the front, in order: no key is looked up again. The room
+    // past them, at least as many slots, takes each record's full key, the
+    // one key of K words it made, by its number.
+    size_t ile = 0;
+    for (size_t i = 0; i <= maska; ++i)
+      if (t[i]) t[ile++] = t[i];
+    ZAWSZE(ile == n && rekordow <= maska + 1 - ile);
+    uint64_t* const pelne = t + ile;
+    const int wyzej = b * (K - 1);  // a key of K words, and only such, has bits from here up
+    for (size_t i = 0; i < ile; ++i)
+      if (klucz_wpisu(t[i]) >> wyzej) pelne[t[i] >> BITY] = klucz_wpisu(t[i]);
+    const uint64_t pole = (uint64_t(1) << b) - 1;
+    auto rozpakuj = [&](uint64_t k, uint32_t* w) {  // k's words into w, first first; how many
+      int m = 0;
+      for (; k; k >>= b) w[m++] = uint32_t(k & pole) - 1;  // last word first
+      std::reverse(w, w + m);
+      return m;
+    };
+    for (uint32_t r = 0; r < rekordow; ++r) {
+      uint32_t w[10];
+      const int m = rozpakuj(pelne[r], w);
+      ZAWSZE(m == K);
+      z.zapisz(w);
+    }
+    z.na(n);
     constexpr size_t ZAWCZASU = MALE ? 2 : 16;
     struct {
       uint32_t s[10];
@@ -224,32 +256,26 @@ class zwarte {
       uint32_t nr;
       uint64_t x;
     } czeka[2 * ZAWCZASU];  // the keys fetched, not yet handed over, by number % (2 * ZAWCZASU)
-    size_t ile = 0;
-    const uint64_t pole = (uint64_t(1) << b) - 1;
     auto po = [&](size_t j) -> auto& { return czeka[j % (2 * ZAWCZASU)]; };
-    for (size_t i = 0; i <= maska; ++i) {
-      if (!t[i]) continue;
-      auto& e = po(ile++);
-      if (ile > 2 * ZAWCZASU)  // the ring is full: the key fetched longest ago goes first
-        f(e.s, e.m, e.nr, e.x);
-      uint64_t k = klucz_wpisu(t[i]);
-      e.m = 0;
-      for (; k; k >>= b) e.s[e.m++] = uint32_t(k & pole) - 1;  // last word first
-      std::reverse(e.s, e.s + e.m);
+    for (size_t i = 0; i < ile; ++i) {
+      auto& e = po(i);
+      if (i >= 2 * ZAWCZASU)  // the ring is full: the key fetched longest ago goes first
+        z.wstaw(e.s, e.m, e.nr, e.x);
+      e.m = rozpakuj(klucz_wpisu(t[i]), e.s);
       e.nr = uint32_t(t[i] >> BITY);
-      zapowiedz(e.s, e.m);
-      if (ile > ZAWCZASU) {
-        auto& d = po(ile - 1 - ZAWCZASU);
-        d.x = przygotuj(d.s, d.m, d.nr);
+      z.przygotuj_slowa(e.s, e.m);
+      if (i >= ZAWCZASU) {
+        auto& d = po(i - ZAWCZASU);
+        d.x = z.przygotuj_wstaw(d.s, d.m, d.nr);
       }
     }
     for (size_t j = ile > ZAWCZASU ? ile - ZAWCZASU : 0; j < ile; ++j) {
       auto& d = po(j);
-      d.x = przygotuj(d.s, d.m, d.nr);
+      d.x = z.przygotuj_wstaw(d.s, d.m, d.nr);
     }
     for (size_t j = ile > 2 * ZAWCZASU ? ile - 2 * ZAWCZASU : 0; j < ile; ++j) {
       const auto& e = po(j);
-      f(e.s, e.m, e.nr, e.x);
+      z.wstaw(e.s, e.m, e.nr, e.x);
     }
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
