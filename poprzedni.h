@@ -12,7 +12,7 @@ struct poprzedni {
 
   // By word p of the record: where the record before holds the same word,
   // as a mask (bit j: its word j); all 0 where there is none before.
-  unsigned gdzie[10];
+  unsigned gdzie[10] = {};
   bool wspolne = false;  // whether it holds any word of the record: else no selection is held
 
   // The end of a selection's words in the record before: one past where

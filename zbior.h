@@ -90,6 +90,7 @@ class klucze {
     for (int p = 0; p < K; ++p) slowa.sam_znany(s[p]);  // its keys are held elsewhere, its words alone among them
     samotne = true;
   }
+  void zapisz(const uint32_t* s) { zapisane.dodaj(s); }
 
   // The words of s[0..K) whose keys alone are known already, as a mask:
   // bit p for word p.
@@ -129,12 +130,18 @@ class klucze {
     const indeks::miejsce miejsce = gdzie(h);
     nowy(h, miejsce, spis.szukaj(miejsce, [](uint64_t) { return false; }).q, uint64_t(rekord) << K | v);
   }
-  void zapisz(const uint32_t* s) { zapisane.dodaj(s); }
-
   // Where the record kept last holds each word of record s[0..K), which
   // is to be kept next. A record is kept only as it is expanded, so every
-  // selection of that one is a key.
-  void w_poprzednim(const uint32_t* s, poprzedni& w) const {
+  // selection of that one is a key. Only selections of two words or more
+  // are skipped for it, words alone being noted (sam): it costs more than
+  // it saves unless records share two words or more with the one before.
+  // So after every PROBY records, if under a quarter did, the next PRZERWA
+  // are taken to share none.
+  void w_poprzednim(const uint32_t* s, poprzedni& w) {
+    if (przerwa) {
+      --przerwa;
+      return;
+    }
     // Each word against all twelve at once: three compares, packed to a
     // byte a word (one at a time without SSE2); the places past K are
     // masked off.
@@ -143,6 +150,7 @@ class klucze {
     const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ostatni + 4));
     const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(ostatni + 8));
 #endif
+    int wspolnych = 0;  // words it holds
     for (int p = 0; p < K; ++p) {
 #ifdef __SSE2__
       const __m128i x = _mm_set1_epi32(int(s[p]));
@@ -154,7 +162,13 @@ class klucze {
       for (int j = 0; j < 12; ++j) m |= unsigned(s[p] == ostatni[j]) << j;
 #endif
       w.gdzie[p] = m & w_ostatnim;
-      w.wspolne |= w.gdzie[p] != 0;
+      wspolnych += w.gdzie[p] != 0;
+    }
+    w.wspolne = wspolnych > 0;
+    trafienia += wspolnych >= 2;
+    if (++proby == PROBY) {
+      if (4 * trafienia < proby) przerwa = PRZERWA;
+      proby = trafienia = 0;
     }
   }
 
@@ -219,6 +233,8 @@ class klucze {
   const uint32_t* obecny = nullptr;  // its words
   alignas(16) uint32_t ostatni[12] = {};  // the words of the record kept last, in its first K
   unsigned w_ostatnim = 0;  // which of those it has, as a mask: none before the first
+  static constexpr uint32_t PROBY = MALE ? 16 : 1024, PRZERWA = MALE ? 32 : 65536;
+  uint32_t proby = 0, trafienia = 0, przerwa = 0;  // for w_poprzednim
   // Each selection v of them packed, where they are small: the words'
   // numbers plus one, in bw bits each, the first highest. The sequences of
   // numbers below 2^bw - 1 and their packed values match one for one.

@@ -57,6 +57,7 @@ zbior.h|return x == spakowane[v];|a key is confirmed by its packed words
 zbior.h|if (r[K - 1 - int(ja)] != s[K - 1 - int(jb)]) return false;|a key is confirmed word by word
 zbior.h|return ten_sam_tekst(a, na, b, nb);|a key is confirmed by its text
 zbior.h|while (r[p] != s[i]) ++p;|a packed key is named by a selection past its record's first word
+zbior.h|--przerwa;|records that share few words with the one before skip matching it
 zwarte.h|z.wstaw(e.s, e.m, e.nr, e.x);|packed keys move to the full set, fetched ahead
 zwarte.h|podwoj();|the packed table grows
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
