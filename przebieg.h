@@ -305,7 +305,7 @@ inline void przebieg(klucze& zbior, int we, int wy) try {
           const paczka::rekord& e = p.e[b];
           if (e.znany) continue;
           bool nowy;
-          if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa)) {
+          if (krotkie.czynne() && krotkie.mieszcza(zbior.slowa, e.slowa, N, r + b)) {
             // Kept all the same: should the full set take over, these
             // records name the keys it takes.
             if ((nowy = krotkie.rozwin(e.slowa, e.same, [&](poprzedni& w) { zbior.w_poprzednim(e.slowa, w); }))) zbior.zapamietaj(e.slowa);

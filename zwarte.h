@@ -29,6 +29,8 @@ class zwarte {
   // Records kept: each added its full key, which holds its words, so
   // they are kept nowhere else until the full set takes over.
   uint32_t rekordow = 0;
+  size_t szukan = 0;  // looks for keys that were not held already: each added one, or found one
+  size_t ocena = 0;   // keys up to which packing pays without a look at the forecast (oplaca)
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
   uint64_t mieszaj[2];  // odd, random per run: a crafted input can't aim keys at one place
@@ -41,6 +43,9 @@ class zwarte {
   static constexpr size_t NAJWIECEJ = std::min<size_t>(MALE ? 200 : size_t(1) << 20, NAJWIECEJ_KLUCZY);
   // Each record kept here added a key, so its number is below NAJWIECEJ.
   static_assert(NAJWIECEJ <= uint64_t(1) << (64 - BITY), "a record's number fits above its key");
+  // From ODDAJ_OD keys on, a test case expected to pass NAJWIECEJ is handed
+  // over early unless its looks find keys (oplaca).
+  static constexpr size_t ODDAJ_OD = MALE ? 16 : size_t(1) << 16;
 
   // The top bits of the spread key: each depends on every bit of the key.
   size_t gdzie(uint64_t k) const { return size_t(rozrzuc(k, mieszaj[0], mieszaj[1]) >> przesun); }
@@ -51,12 +56,25 @@ class zwarte {
     przesun = 64 - __builtin_ctzll(poj);
   }
 
+  // Whether packing the next record's keys pays, in a test case of N
+  // records, `czytane` read before it. A table about to double in a test
+  // case expected to end past NAJWIECEJ keys would only be handed over
+  // later, all the same; till then it spares the full set's confirmations
+  // only where looks find keys. So where under a quarter found one, it is
+  // handed over now, before it doubles. Only from ODDAJ_OD keys on (ocena),
+  // as the first records tell little of the rest.
+  __attribute__((noinline)) bool oplaca(int N, int czytane) const {
+    return n + (size_t(1) << K) - 1 <= (maska + 1) / 2 || 4 * (szukan - n) >= szukan ||
+           double(n) * N <= double(NAJWIECEJ) * czytane;
+  }
+
   void zwolnij(uint64_t* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
 
   void podwoj() {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
     przydziel(2 * poj);
+    ocena = std::max(ODDAJ_OD, poj - std::min(poj, (size_t(1) << K) - 1));  // till a record may take it past half full
     for (size_t i = 0; i < poj; ++i) {
       if (!stara[i]) continue;
       size_t j = gdzie(klucz_wpisu(stara[i]));
@@ -79,7 +97,7 @@ class zwarte {
   void dodaj(const uint64_t* k, unsigned M, uint32_t nr, const bool* pomin) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
     uint64_t* tt = t;
-    size_t m = maska, ile = n, pelno = (maska + 1) / 2;
+    size_t m = maska, ile = n, pelno = (maska + 1) / 2, szuk = 0;
     int sh = przesun;
     const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
     auto miejsce = [&](uint64_t x) { return size_t(rozrzuc(x, m1, m2) >> sh); };
@@ -87,6 +105,7 @@ class zwarte {
       if (m >= (MALE ? 8 : size_t(1) << 13) && v + ZAWCZASU <= M && !pomin[v + ZAWCZASU])
         pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
       if (pomin[v]) continue;
+      ++szuk;
       size_t j = miejsce(k[v]);
       while (tt[j] && klucz_wpisu(tt[j]) != k[v]) j = (j + 1) & m;
       if (tt[j]) continue;
@@ -98,6 +117,7 @@ class zwarte {
       }
     }
     n = ile;
+    szukan += szuk;
   }
 
  public:
@@ -112,7 +132,8 @@ class zwarte {
     K = K_;
     b = K ? std::min(32, BITY / K) : 0;
     czynny = K > 0;
-    rekordow = 0;
+    rekordow = szukan = 0;
+    ocena = ODDAJ_OD;
 #ifdef SLABY_SKROT
     czynny = false;  // that build is there to test the full set alone
 #endif
@@ -133,9 +154,10 @@ class zwarte {
   uint64_t ile() const { return n; }
 
   // Whether the record's keys can join this set: its words hold no commas,
-  // their numbers fit in b bits, and the keys stay few.
-  bool mieszcza(const slownik& slowa, const uint32_t* s) const {
-    if (n + (size_t(1) << K) - 1 > NAJWIECEJ) return false;
+  // their numbers fit in b bits, the keys stay few, and packing them pays,
+  // in a test case of N records, `czytane` read before this one.
+  bool mieszcza(const slownik& slowa, const uint32_t* s, int N, int czytane) const {
+    if (n + (size_t(1) << K) - 1 > NAJWIECEJ || (n > ocena && !oplaca(N, czytane))) return false;
     const uint64_t gorny = (uint64_t(1) << b) - 2;  // the highest number that fits
     for (int p = 0; p < K; ++p)
       if (s[p] > gorny || slowa.przecinki(s[p])) return false;
