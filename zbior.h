@@ -288,20 +288,20 @@ class klucze {
         spakowane[i * krok | nowe] = spakowane[i * krok] << bw | (uint64_t(s[p]) + 1);
   }
 
-  // Whether the key named `nazwa` is the selection v of words s. Without
-  // commas: the same words in order. Where s's selections are packed
-  // (`spakowana`: s is the current record, and spakowany) and the named
-  // record's words are as small, its selection is packed alike, in K steps
-  // that do not branch on it, and the two packed values compared; else the
-  // words are compared as they are read, from the first (the top bit of a
-  // selection).
+  // Whether the key named `nazwa` is the selection v of words s. The same
+  // words in order spell the same text; without commas, only they do.
+  // Where s's selections are packed (`spakowana`: s is the current record,
+  // and spakowany) and the named record's words are as small, its
+  // selection is packed alike, in K steps that do not branch on it, and
+  // the two packed values compared; else the words are compared as they
+  // are read, from the first (the top bit of a selection). Where a word of
+  // the test case holds a comma and the words differ, the texts are
+  // compared: most candidates are the key, and are confirmed by their words.
   bool rowne(uint64_t nazwa, const uint32_t* s, unsigned v, bool spakowana) const {
+    return rowne_slowami(nazwa, s, v, spakowana) || (slowa.z_przecinkami() && rowne_tekstem(nazwa, s, v));
+  }
+  bool rowne_slowami(uint64_t nazwa, const uint32_t* s, unsigned v, bool spakowana) const {
     unsigned v2 = unsigned(nazwa) & M;
-    if (slowa.z_przecinkami()) {
-      uint32_t a[10], b[10];
-      const int na = wybierz(zapisane[size_t(nazwa >> K)], v2, a), nb = wybierz(s, v, b);
-      return ten_sam_tekst(a, na, b, nb);
-    }
     const zapis::rekord r = zapisane[size_t(nazwa >> K)];
     if (spakowana && r.bs < bw) {
       uint64_t x = 0, P = r.calosc(), m = (uint64_t(1) << r.bs) - 1;
@@ -320,6 +320,11 @@ class klucze {
       v ^= 1u << jb;
     }
     return v == v2;  // both 0: as many words
+  }
+  __attribute__((noinline)) bool rowne_tekstem(uint64_t nazwa, const uint32_t* s, unsigned v) const {
+    uint32_t a[10], b[10];
+    const int na = wybierz(zapisane[size_t(nazwa >> K)], unsigned(nazwa) & M, a), nb = wybierz(s, v, b);
+    return ten_sam_tekst(a, na, b, nb);
   }
 
   // The words of record r, kept or not, that selection v takes, in order,
