@@ -57,15 +57,20 @@ class zwarte {
   }
 
   // Whether packing the next record's keys pays, in a test case of N
-  // records, `czytane` read before it. A table about to double in a test
-  // case expected to end past NAJWIECEJ keys would only be handed over
-  // later, all the same; till then it spares the full set's confirmations
-  // only where looks find keys. So where under a quarter found one, it is
-  // handed over now, before it doubles. Only from ODDAJ_OD keys on (ocena),
-  // as the first records tell little of the rest.
+  // records, `czytane` read before it, once ocena is passed: the table
+  // may double for it, and it comes past ODDAJ_OD keys. A test case
+  // expected to end past NAJWIECEJ keys would be handed over later all the
+  // same; till then packing spares the full set's confirmations only
+  // where looks find keys. So where under a quarter found one, it is
+  // handed over now, before the table doubles.
   __attribute__((noinline)) bool oplaca(int N, int czytane) const {
-    return n + (size_t(1) << K) - 1 <= (maska + 1) / 2 || 4 * (szukan - n) >= szukan ||
-           double(n) * N <= double(NAJWIECEJ) * czytane;
+    return double(n) * N <= double(NAJWIECEJ) * czytane || 4 * (szukan - n) >= szukan;
+  }
+  // The keys up to which packing pays, unweighed: no record can take the
+  // table past half full, nor are ODDAJ_OD keys passed.
+  size_t do_oceny() const {
+    const size_t pelno = (maska + 1) / 2, rekord = (size_t(1) << K) - 1;
+    return std::max(ODDAJ_OD, pelno - std::min(pelno, rekord));
   }
 
   void zwolnij(uint64_t* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
@@ -74,7 +79,7 @@ class zwarte {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
     przydziel(2 * poj);
-    ocena = std::max(ODDAJ_OD, poj - std::min(poj, (size_t(1) << K) - 1));  // till a record may take it past half full
+    ocena = do_oceny();
     for (size_t i = 0; i < poj; ++i) {
       if (!stara[i]) continue;
       size_t j = gdzie(klucz_wpisu(stara[i]));
@@ -133,21 +138,22 @@ class zwarte {
     b = K ? std::min(32, BITY / K) : 0;
     czynny = K > 0;
     rekordow = szukan = 0;
-    ocena = ODDAJ_OD;
 #ifdef SLABY_SKROT
     czynny = false;  // that build is there to test the full set alone
 #endif
-    if (!n) return;
-    const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n, sizeof *t));
-    if (maska + 1 > 2 * poj || (maska + 1) * sizeof *t > TRZYMANA) {
-      uint64_t* const stara = t;  // freed once the smaller one is had: if that fails, it stays
-      const size_t stare = maska + 1;
-      przydziel(poj);
-      zwolnij(stara, stare);
-    } else {
-      memset(t, 0, (maska + 1) * sizeof *t);
+    if (n) {
+      const size_t poj = std::max<size_t>(POCZATKOWA, na_miare(n, sizeof *t));
+      if (maska + 1 > 2 * poj || (maska + 1) * sizeof *t > TRZYMANA) {
+        uint64_t* const stara = t;  // freed once the smaller one is had: if that fails, it stays
+        const size_t stare = maska + 1;
+        przydziel(poj);
+        zwolnij(stara, stare);
+      } else {
+        memset(t, 0, (maska + 1) * sizeof *t);
+      }
+      n = 0;
     }
-    n = 0;
+    ocena = do_oceny();
   }
 
   bool czynne() const { return czynny; }

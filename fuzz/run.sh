@@ -60,7 +60,7 @@ zbior.h|while (r[p] != s[i]) ++p;|a packed key is named by a selection past its 
 zbior.h|--przerwa;|records that share few words with the one before skip matching it
 zwarte.h|z.wstaw(e.s, e.m, e.nr, e.x);|packed keys move to the full set, fetched ahead
 zwarte.h|podwoj();|the packed table grows
-zwarte.h|double(n) * N <= double(NAJWIECEJ) * czytane;|a test case forecast past the packed limit is weighed for an early hand-over
+zwarte.h|return double(n) * N <= double(NAJWIECEJ) * czytane|a test case forecast past the packed limit is weighed for an early hand-over
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
 czytnik.h|memmove(buf, buf + pocz, kon - pocz);|a token spans two reads
 powtorki.h|if (jest) memcpy(slowa, e.slowa|a record is found by its bytes
