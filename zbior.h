@@ -136,7 +136,7 @@ class klucze {
   // are skipped for it, words alone being noted (sam): it costs more than
   // it saves unless records share two words or more with the one before.
   // So after every PROBY records, if under a quarter did, the next PRZERWA
-  // are taken to share none.
+  // are taken to share none; each test case is sampled anew.
   void w_poprzednim(const uint32_t* s, poprzedni& w) {
     if (przerwa) {
       --przerwa;
@@ -222,6 +222,7 @@ class klucze {
     spis.wyczysc();
     zapisane.zacznij(K);  // the room a large test case took goes back now, not once the next one's K is read
     w_ostatnim = 0;
+    proby = trafienia = przerwa = 0;
     n = 0;
   }
 
@@ -233,7 +234,9 @@ class klucze {
   const uint32_t* obecny = nullptr;  // its words
   alignas(16) uint32_t ostatni[12] = {};  // the words of the record kept last, in its first K
   unsigned w_ostatnim = 0;  // which of those it has, as a mask: none before the first
-  static constexpr uint32_t PROBY = MALE ? 16 : 1024, PRZERWA = MALE ? 32 : 65536;
+  // A break a few samples long: records that come to share words, as
+  // after a table's unsorted head, get the match back soon.
+  static constexpr uint32_t PROBY = MALE ? 16 : 1024, PRZERWA = MALE ? 32 : 4096;
   uint32_t proby = 0, trafienia = 0, przerwa = 0;  // for w_poprzednim
   // Each selection v of them packed, where they are small: the words'
   // numbers plus one, in bw bits each, the first highest. The sequences of

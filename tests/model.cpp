@@ -387,15 +387,20 @@ namespace {
 // records are every pair (a_i, b_j), i, j < A: A^2 pair keys and 2A words
 // alone. The hand-over comes on a word with a comma, which adds its three
 // keys, or on the packed keys' limit of 2^20; the records past 2^19 then
-// come again and add nothing.
+// come again and add nothing. Pairs find no keys, so a test case forecast
+// past 2^20 keys would be handed over early: the limit is reached behind
+// repeats of the first record, read and adding nothing, which keep the
+// forecast at 2^20.
 TEST(Model, RekordyPonad2Do19) {
   struct {
     unsigned A;
     bool przecinek;
-  } const przypadki[] = {{750, true}, {1030, false}};
+    size_t przed;  // repeats before the pairs
+  } const przypadki[] = {{750, true, 0}, {1030, false, 560000}};
   for (const auto& c : przypadki) {
     const size_t pary = size_t(c.A) * c.A, od = size_t(1) << 19;
-    std::string we = "1 " + std::to_string(pary + (c.przecinek ? 1 : 0) + (pary - od)) + " 2\n";
+    std::string we = "1 " + std::to_string(c.przed + pary + (c.przecinek ? 1 : 0) + (pary - od)) + " 2\n";
+    for (size_t i = 0; i < c.przed; ++i) we += "a0 b0\n";
     for (unsigned i = 0; i < c.A; ++i)
       for (unsigned j = 0; j < c.A; ++j) we += "a" + std::to_string(i) + " b" + std::to_string(j) + "\n";
     if (c.przecinek) we += "x,y z\n";
