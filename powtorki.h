@@ -7,6 +7,7 @@
 #include <cstring>
 #include "odmiany.h"
 #include "pamiec.h"
+#include "probka.h"
 #include "skrot.h"
 
 class powtorki {
@@ -27,10 +28,9 @@ class powtorki {
   uint64_t mieszaj[2];
 
   // Looking costs more than it saves unless records repeat: after every
-  // PROBY looks, if under a quarter found their record, the next PRZERWA
+  // 1024 looks, if under a quarter found their record, the next 65536
   // records are not looked for.
-  static constexpr uint32_t PROBY = MALE ? 16 : 1024, PRZERWA = MALE ? 32 : 65536;
-  uint32_t proby = 0, trafienia = 0, przerwa = 0;
+  probka<MALE ? 16 : 1024, MALE ? 32 : 65536> proba;
 
   wpis& miejsce(const char* p, size_t n) const {
     uint64_t a = n, b = 0, x, y;
@@ -57,11 +57,7 @@ class powtorki {
   powtorki& operator=(const powtorki&) = delete;
 
   // Whether the next record is worth looking for.
-  bool warto() {
-    if (!przerwa) return true;
-    --przerwa;
-    return false;
-  }
+  bool warto() { return proba.warto(); }
 
   // Sets slowa[0..10) to the words of the record p[0..n), as many of them its
   // own as its bytes hold tokens, if it is here from words of the generation
@@ -70,11 +66,7 @@ class powtorki {
     const wpis& e = miejsce(p, n);
     const bool jest = e.pokolenie == pokolenie && e.dl == n && memcmp(e.bajty, p, n) == 0;
     if (jest) memcpy(slowa, e.slowa, sizeof e.slowa);  // all ten: a copy of fixed size is a few moves
-    trafienia += jest;
-    if (++proby == PROBY) {
-      if (4 * trafienia < proby) przerwa = PRZERWA;
-      proby = trafienia = 0;
-    }
+    proba.odnotuj(jest);
     return jest;
   }
 

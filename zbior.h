@@ -16,6 +16,7 @@
 #endif
 #include "indeks.h"
 #include "poprzedni.h"
+#include "probka.h"
 #include "skrot.h"
 #include "slownik.h"
 #include "zapis.h"
@@ -135,13 +136,11 @@ class klucze {
   // selection of that one is a key. Only selections of two words or more
   // are skipped for it, words alone being noted (sam): it costs more than
   // it saves unless records share two words or more with the one before.
-  // So after every PROBY records, if under a quarter did, the next PRZERWA
+  // So after every 1024 records, if under a quarter did, the next 4096
   // are taken to share none; each test case is sampled anew.
   void w_poprzednim(const uint32_t* s, poprzedni& w) {
-    if (przerwa) {
-      --przerwa;
-      return;
-    }
+    if (!proba.warto())
+      return;  // a break after a poor sample: taken to share none
     // Each word against all twelve at once: three compares, packed to a
     // byte a word (one at a time without SSE2); the places past K are
     // masked off.
@@ -165,11 +164,7 @@ class klucze {
       wspolnych += w.gdzie[p] != 0;
     }
     w.wspolne = wspolnych > 0;
-    trafienia += wspolnych >= 2;
-    if (++proby == PROBY) {
-      if (4 * trafienia < proby) przerwa = PRZERWA;
-      proby = trafienia = 0;
-    }
+    proba.odnotuj(wspolnych >= 2);
   }
 
   // The key of selection v of the current record (word p where bit K-1-p
@@ -222,7 +217,7 @@ class klucze {
     spis.wyczysc();
     zapisane.zacznij(K);  // the room a large test case took goes back now, not once the next one's K is read
     w_ostatnim = 0;
-    proby = trafienia = przerwa = 0;
+    proba = {};
     n = 0;
   }
 
@@ -234,10 +229,9 @@ class klucze {
   const uint32_t* obecny = nullptr;  // its words
   alignas(16) uint32_t ostatni[12] = {};  // the words of the record kept last, in its first K
   unsigned w_ostatnim = 0;  // which of those it has, as a mask: none before the first
-  // A break a few samples long: records that come to share words, as
-  // after a table's unsorted head, get the match back soon.
-  static constexpr uint32_t PROBY = MALE ? 16 : 1024, PRZERWA = MALE ? 32 : 4096;
-  uint32_t proby = 0, trafienia = 0, przerwa = 0;  // for w_poprzednim
+  // For w_poprzednim. A break a few samples long: records that come to
+  // share words, as after a table's unsorted head, get the match back soon.
+  probka<MALE ? 16 : 1024, MALE ? 32 : 4096> proba;
   // Each selection v of them packed, where they are small: the words'
   // numbers plus one, in bw bits each, the first highest. The sequences of
   // numbers below 2^bw - 1 and their packed values match one for one.
