@@ -89,18 +89,14 @@ class zwarte {
     zwolnij(stara, poj);
   }
 
-  bool jest(uint64_t k) const {
-    for (size_t j = gdzie(k); t[j]; j = (j + 1) & maska)
-      if (klucz_wpisu(t[j]) == k) return true;
-    return false;
-  }
-
   // Adds the keys k[1..M] but those that `pomin` marks as held, each looked
   // for a few ahead while the table is too large for the cache. The table's
   // fields are held in locals: a store into the table, of the same type as
   // they, would have them read anew for every key.
-  void dodaj(const uint64_t* k, unsigned M, uint32_t nr, const bool* pomin) {
+  template <int KK>
+  void dodaj(const uint64_t* k, uint32_t nr, const bool* pomin) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
+    const unsigned M = (1u << (KK ? KK : K)) - 1;
     uint64_t* tt = t;
     size_t m = maska, ile = n, pelno = (maska + 1) / 2, szuk = 0;
     int sh = przesun;
@@ -123,6 +119,69 @@ class zwarte {
     }
     n = ile;
     szukan += szuk;
+  }
+
+  // The steps of a record's keys for K = KK, or any K where KK is 0. A
+  // record of few words makes few keys, and loops over a K known here
+  // unroll into straight code: on every pair (K = 2) the loops' counters
+  // and a second look for the full key were a fifth of all instructions.
+  template <int KK>
+  void przygotuj_(const uint32_t* s, unsigned same) const {
+    // Every selection: 3 to 15 looks are too few to fetch ahead among themselves.
+    uint64_t klucz[1u << KK];
+    klucz[0] = 0;
+    for (int p = 0; p < KK; ++p) {
+      const unsigned d = 1u << p;
+      const uint64_t w = uint64_t(s[p]) + 1;
+      for (unsigned u = 0; u < d; ++u) {
+        klucz[d + u] = klucz[u] << b | w;
+        if (u || !(same & d)) pobierz(&t[gdzie(klucz[d + u])]);
+      }
+    }
+  }
+
+  template <int KK, class Poznaj>
+  bool rozwin_(const uint32_t* s, unsigned same, Poznaj poznaj) {
+    const int k = KK ? KK : K;
+    // klucz[u]: the key of the selection whose bit p says word p is chosen.
+    // A selection whose last word is p is one of the words before p, plus p.
+    uint64_t klucz[KK ? 1u << KK : 1024];
+    klucz[0] = 0;
+    for (int p = 0; p < k; ++p) {
+      const unsigned d = 1u << p;
+      const uint64_t w = uint64_t(s[p]) + 1;
+      for (unsigned u = 0; u < d; ++u) klucz[d + u] = klucz[u] << b | w;
+    }
+    const unsigned M = (1u << k) - 1;
+    // The full key first, where its look ended: it is new to every record
+    // that gets this far, so no second look for it.
+    size_t j = gdzie(klucz[M]);
+    for (; t[j]; j = (j + 1) & maska)
+      if (klucz_wpisu(t[j]) == klucz[M]) return false;
+    const uint32_t nr = rekordow++;
+    ZAWSZE(nr < NAJWIECEJ);  // each record before added a key
+    t[j] = klucz[M] | uint64_t(nr) << BITY;
+    ++szukan;
+    if (++n > (maska + 1) / 2) podwoj();
+    poprzedni przed_nim;
+    poznaj(przed_nim);
+    bool pomin[KK ? 1u << KK : 1024];  // by selection: held already
+    if (przed_nim.wspolne) {
+      uint8_t za[KK ? 1u << KK : 1024];  // by selection: its words' end in the record before
+      za[0] = 0;
+      for (int p = 0; p < k; ++p) {
+        const unsigned d = 1u << p;
+        for (unsigned u = 0; u < d; ++u) {
+          za[d + u] = przed_nim.dalej(za[u], p);
+          pomin[d + u] = za[d + u] != poprzedni::BRAK || (!u && (same & d));
+        }
+      }
+    } else {  // records in random order: only the words alone known
+      for (unsigned v = 1; v <= M; ++v) pomin[v] = !(v & (v - 1)) && (same & v);
+    }
+    pomin[M] = true;
+    dodaj<KK>(klucz, nr, pomin);
+    return true;
   }
 
  public:
@@ -176,18 +235,10 @@ class zwarte {
   // every selection's.
   void przygotuj(const uint32_t* s, unsigned same) const {
     if (maska < (MALE ? 8 : size_t(1) << 13)) return;
-    if (K <= 4) {  // every selection: 3 to 15 looks are too few to fetch ahead among themselves
-      uint64_t klucz[16];
-      klucz[0] = 0;
-      for (int p = 0; p < K; ++p) {
-        const unsigned d = 1u << p;
-        const uint64_t w = uint64_t(s[p]) + 1;
-        for (unsigned u = 0; u < d; ++u) {
-          klucz[d + u] = klucz[u] << b | w;
-          if (u || !(same & d)) pobierz(&t[gdzie(klucz[d + u])]);
-        }
-      }
-      return;
+    switch (K) {
+      case 2: return przygotuj_<2>(s, same);
+      case 3: return przygotuj_<3>(s, same);
+      case 4: return przygotuj_<4>(s, same);
     }
     uint64_t caly = 0;
     for (int p = 0; p < K; ++p) {
@@ -206,37 +257,12 @@ class zwarte {
   // are held: those are the keys most often met again.
   template <class Poznaj>
   bool rozwin(const uint32_t* s, unsigned same, Poznaj poznaj) {
-    // klucz[u]: the key of the selection whose bit p says word p is chosen.
-    // A selection whose last word is p is one of the words before p, plus p.
-    uint64_t klucz[1024];
-    klucz[0] = 0;
-    for (int p = 0; p < K; ++p) {
-      const unsigned d = 1u << p;
-      const uint64_t w = uint64_t(s[p]) + 1;
-      for (unsigned u = 0; u < d; ++u) klucz[d + u] = klucz[u] << b | w;
+    switch (K) {
+      case 2: return rozwin_<2>(s, same, poznaj);
+      case 3: return rozwin_<3>(s, same, poznaj);
+      case 4: return rozwin_<4>(s, same, poznaj);
     }
-    const unsigned M = (1u << K) - 1;
-    if (jest(klucz[M])) return false;
-    const uint32_t nr = rekordow++;
-    ZAWSZE(nr < NAJWIECEJ);  // each record before added a key
-    poprzedni przed_nim;
-    poznaj(przed_nim);
-    bool pomin[1024];  // by selection: held already
-    if (przed_nim.wspolne) {
-      uint8_t za[1024];  // by selection: its words' end in the record before
-      za[0] = 0;
-      for (int p = 0; p < K; ++p) {
-        const unsigned d = 1u << p;
-        for (unsigned u = 0; u < d; ++u) {
-          za[d + u] = przed_nim.dalej(za[u], p);
-          pomin[d + u] = za[d + u] != poprzedni::BRAK || (!u && (same & d));
-        }
-      }
-    } else {  // records in random order: only the words alone known
-      for (unsigned v = 1; v <= M; ++v) pomin[v] = !(v & (v - 1)) && (same & v);
-    }
-    dodaj(klucz, M, nr, pomin);
-    return true;
+    return rozwin_<0>(s, same, poznaj);
   }
 
   // Hands every key over to the full set z, and ends this form, giving
