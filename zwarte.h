@@ -33,6 +33,7 @@ class zwarte {
   size_t ocena = 0;   // keys up to which packing pays without a look at the forecast (oplaca)
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
+  int N = 0, czytane = 0;  // the test case's records, and those read before the one being packed
   uint64_t mieszaj[2];  // odd, random per run: a crafted input can't aim keys at one place
   bool czynny = false;
 
@@ -46,6 +47,7 @@ class zwarte {
   // From ODDAJ_OD keys on, a test case expected to pass NAJWIECEJ is handed
   // over early unless its looks find keys (oplaca).
   static constexpr size_t ODDAJ_OD = MALE ? 16 : size_t(1) << 16;
+  static constexpr size_t SKOK = 16;  // the most a growth multiplies the slots by
 
   // The top bits of the spread key: each depends on every bit of the key.
   size_t gdzie(uint64_t k) const { return size_t(rozrzuc(k, mieszaj[0], mieszaj[1]) >> przesun); }
@@ -67,18 +69,29 @@ class zwarte {
     return double(n) * N <= double(NAJWIECEJ) * czytane || 4 * (szukan - n) >= szukan;
   }
   // The keys up to which packing pays, unweighed: no record can take the
-  // table past half full, nor are ODDAJ_OD keys passed.
+  // table past half full, nor the keys past ODDAJ_OD, so a test case is
+  // weighed before its table grows past ODDAJ_OD keys.
   size_t do_oceny() const {
-    const size_t pelno = (maska + 1) / 2, rekord = (size_t(1) << K) - 1;
-    return std::max(ODDAJ_OD, pelno - std::min(pelno, rekord));
+    const size_t pelno = std::max(ODDAJ_OD, (maska + 1) / 2), rekord = (size_t(1) << K) - 1;
+    return pelno - std::min(pelno, rekord);
   }
 
   void zwolnij(uint64_t* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
 
-  void podwoj() {
+  // Grows the table, past half full, toward the keys forecast for the
+  // test case: as many more a record as so far. A growth moves every key
+  // and fills fresh pages, so one jump to the forecast spares the doublings
+  // on the way and the old tables beside the new. The jump is at most
+  // SKOK; a test case forecast past NAJWIECEJ grows only to ODDAJ_OD keys
+  // till it is weighed there (oplaca).
+  void rosnij() {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
-    przydziel(2 * poj);
+    const double prognoza = double(n) * N / (double(czytane) + 1);
+    const size_t cel = prognoza > double(NAJWIECEJ) ? (n <= ODDAJ_OD ? ODDAJ_OD : NAJWIECEJ) : size_t(prognoza);
+    size_t nowa = 2 * poj;
+    while (nowa < SKOK * poj && nowa / 2 < cel) nowa *= 2;
+    przydziel(nowa);
     ocena = do_oceny();
     for (size_t i = 0; i < poj; ++i) {
       if (!stara[i]) continue;
@@ -113,7 +126,7 @@ class zwarte {
       tt[j] = k[v] | uint64_t(nr) << BITY;
       if (++ile > pelno) {
         n = ile;
-        podwoj();
+        rosnij();
         tt = t, m = maska, sh = przesun, pelno = (maska + 1) / 2;
       }
     }
@@ -162,7 +175,7 @@ class zwarte {
     ZAWSZE(nr < NAJWIECEJ);  // each record before added a key
     t[j] = klucz[M] | uint64_t(nr) << BITY;
     ++szukan;
-    if (++n > (maska + 1) / 2) podwoj();
+    if (++n > (maska + 1) / 2) rosnij();
     poprzedni przed_nim;
     poznaj(przed_nim);
     bool pomin[KK ? 1u << KK : 1024];  // by selection: held already
@@ -221,7 +234,8 @@ class zwarte {
   // Whether the record's keys can join this set: its words hold no commas,
   // their numbers fit in b bits, the keys stay few, and packing them pays,
   // in a test case of N records, `czytane` read before this one.
-  bool mieszcza(const slownik& slowa, const uint32_t* s, int N, int czytane) const {
+  bool mieszcza(const slownik& slowa, const uint32_t* s, int N_, int czytane_) {
+    N = N_, czytane = czytane_;
     if (n + (size_t(1) << K) - 1 > NAJWIECEJ || (n > ocena && !oplaca(N, czytane))) return false;
     const uint64_t gorny = (uint64_t(1) << b) - 2;  // the highest number that fits
     for (int p = 0; p < K; ++p)
