@@ -58,14 +58,13 @@ class zwarte {
     przesun = 64 - __builtin_ctzll(poj);
   }
 
-  // Whether packing the next record's keys pays, in a test case of N
-  // records, `czytane` read before it, once ocena is passed: the table
-  // may double for it, and it comes past ODDAJ_OD keys. A test case
+  // Whether packing the next record's keys pays, once ocena is passed:
+  // the table may grow for it, or its keys pass ODDAJ_OD. A test case
   // expected to end past NAJWIECEJ keys would be handed over later all the
   // same; till then packing spares the full set's confirmations only
   // where looks find keys. So where under a quarter found one, it is
-  // handed over now, before the table doubles.
-  __attribute__((noinline)) bool oplaca(int N, int czytane) const {
+  // handed over now, before the table grows.
+  __attribute__((noinline)) bool oplaca() const {
     return double(n) * N <= double(NAJWIECEJ) * czytane || 4 * (szukan - n) >= szukan;
   }
   // The keys up to which packing pays, unweighed: no record can take the
@@ -236,7 +235,7 @@ class zwarte {
   // in a test case of N records, `czytane` read before this one.
   bool mieszcza(const slownik& slowa, const uint32_t* s, int N_, int czytane_) {
     N = N_, czytane = czytane_;
-    if (n + (size_t(1) << K) - 1 > NAJWIECEJ || (n > ocena && !oplaca(N, czytane))) return false;
+    if (n + (size_t(1) << K) - 1 > NAJWIECEJ || (n > ocena && !oplaca())) return false;
     const uint64_t gorny = (uint64_t(1) << b) - 2;  // the highest number that fits
     for (int p = 0; p < K; ++p)
       if (s[p] > gorny || slowa.przecinki(s[p])) return false;
