@@ -34,6 +34,8 @@ class zwarte {
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
   int N = 0, czytane = 0;  // the test case's records, and those read before the one being packed
+  size_t n_wzrostu = 0;    // the keys at the last growth,
+  double r_wzrostu = 0;    // and the records read then (rosnij)
   uint64_t mieszaj[2];  // odd, random per run: a crafted input can't aim keys at one place
   bool czynny = false;
 
@@ -78,16 +80,23 @@ class zwarte {
   void zwolnij(uint64_t* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
 
   // Grows the table, past half full, toward the keys forecast for the
-  // test case: as many more a record as so far. A growth moves every key
-  // and fills fresh pages, so one jump to the forecast spares the doublings
-  // on the way and the old tables beside the new. The jump is at most
-  // SKOK; a test case forecast past NAJWIECEJ grows only to ODDAJ_OD keys
-  // till it is weighed there (oplaca).
+  // test case. A growth moves every key and fills fresh pages, so one jump
+  // to the forecast spares the doublings on the way and the old tables
+  // beside the new. Records are taken to add keys at the rate they have
+  // since the last growth, or from the first where that was lower: records
+  // that repeat come ever more often. The jump is at most SKOK. A test
+  // case forecast past NAJWIECEJ grows only to ODDAJ_OD keys, where it is
+  // weighed (oplaca), and past them only doubles: kept packed as its looks
+  // find keys, its forecast was wrong (50 words in threes, 2·10^6
+  // records: 1.8·10^6 keys forecast, 127,550 made).
   void rosnij() {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
-    const double prognoza = double(n) * N / (double(czytane) + 1);
-    const size_t cel = prognoza > double(NAJWIECEJ) ? (n <= ODDAJ_OD ? ODDAJ_OD : NAJWIECEJ) : size_t(prognoza);
+    const double r = double(czytane) + 1, srednie = double(n) / r;
+    const double tempo = r > r_wzrostu ? std::min(srednie, double(n - n_wzrostu) / (r - r_wzrostu)) : srednie;
+    const double prognoza = double(n) + tempo * double(N - czytane);
+    n_wzrostu = n, r_wzrostu = r;
+    const size_t cel = prognoza <= double(NAJWIECEJ) ? size_t(prognoza) : n <= ODDAJ_OD ? ODDAJ_OD : 0;
     size_t nowa = 2 * poj;
     while (nowa < SKOK * poj && nowa / 2 < cel) nowa *= 2;
     przydziel(nowa);
@@ -209,6 +218,7 @@ class zwarte {
     b = K ? std::min(32, BITY / K) : 0;
     czynny = K > 0;
     rekordow = szukan = 0;
+    n_wzrostu = 0, r_wzrostu = 0;
 #ifdef SLABY_SKROT
     czynny = false;  // that build is there to test the full set alone
 #endif
