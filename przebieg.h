@@ -24,7 +24,8 @@ struct binn {
 };
 
 // Adds to zbior the key of every non-empty selection of the record s[0..K)
-// that it took last (przyjmij), and names each new one by it.
+// that it took last (przyjmij), but its full key, added with it, and names
+// each new one by it.
 inline void rozloz(klucze& zbior, const uint32_t* slowa, int K, const poprzedni& przed_nim) {
   // klucz[v]: the hash of the key of the selection whose counter reads v
   // (word p is bit K-1-p). A selection ending in word p is a selection of
@@ -49,8 +50,9 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K, const poprzedni&
   }
   uint8_t za[1024];  // by selection: its words' end in the record kept before (poprzedni)
   za[0] = 0;
-  uint16_t kolejka[1023];  // the selections looked up, in order
+  uint16_t kolejka[1023];  // the selections looked up, in order: all but the full key, added already
   unsigned ile = 0;
+  const unsigned M = (1u << K) - 1;
   for (int p = 0; p < K; ++p) {
     const int s = 10 - K + p;                        // word p's slot
     const unsigned n = 1u << p, nowe = 1u << (9 - s);  // word p's flag, as a counter value
@@ -64,7 +66,7 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K, const poprzedni&
       za[v] = przed_nim.dalej(za[wybor.v], p);
       // Nor is one held by the record before, nor a word alone known
       // already (samo): such are neither looked up nor fetched.
-      if (pierwsza[v] && za[v] == poprzedni::BRAK && (wybor.v || !zbior.slowa.sam(slowa[p])))
+      if (pierwsza[v] && za[v] == poprzedni::BRAK && (wybor.v || !zbior.slowa.sam(slowa[p])) && v != M)
         kolejka[ile++] = uint16_t(v);
     }
   }
@@ -87,10 +89,13 @@ inline void rozloz(klucze& zbior, const uint32_t* slowa, int K, const poprzedni&
 // false, having added nothing. Else the record's full key is new, so the
 // record names at least that key, and is kept.
 inline bool rozwin(klucze& zbior, const uint32_t* slowa, int K, uint64_t h) {
-  if (K <= 0 || zbior.znany(slowa, h)) return false;
+  if (K <= 0) return false;
+  const klucze::pelny p = zbior.znany(slowa, h);
+  if (p.r.nazwa) return false;
   poprzedni przed_nim;
   zbior.w_poprzednim(slowa, przed_nim);
   zbior.przyjmij(slowa);
+  zbior.dodaj_pelny(h, p);
   rozloz(zbior, slowa, K, przed_nim);
   return true;
 }

@@ -168,13 +168,10 @@ class klucze {
   }
 
   // The key of selection v of the current record (word p where bit K-1-p
-  // is set), whose hash is h and place m; added if new. The full key needs
-  // no confirming: the record is expanded only as it was not found, and no
-  // other selection of it spells a text as long.
+  // is set), but its full key, whose hash is h and place m; added if new.
   __attribute__((always_inline)) void dodaj(unsigned v, uint64_t h, indeks::miejsce m) {
     if (!spis.aktualne(m)) m = gdzie(h);
     indeks::wynik r = spis.szukaj(m, [&](uint64_t nazwa) {
-      if (v == M) return false;
       if (!spakowane_sa) spakuj();
       return rowne(nazwa, obecny, v, spakowany);
     });
@@ -204,9 +201,21 @@ class klucze {
     return h;
   }
 
-  // Whether the full key of words s[0..K), whose hash is h, is a key already.
-  bool znany(const uint32_t* s, uint64_t h) const {
-    return spis.szukaj(gdzie(h), [&](uint64_t nazwa) { return rowne(nazwa, s, M, false); }).nazwa;
+  // The look for the full key of words s[0..K), whose hash is h: the key
+  // found (r.nazwa), or where it would go.
+  struct pelny { indeks::miejsce m; indeks::wynik r; };
+  pelny znany(const uint32_t* s, uint64_t h) const {
+    const indeks::miejsce m = gdzie(h);
+    return {m, spis.szukaj(m, [&](uint64_t nazwa) { return rowne(nazwa, s, M, false); })};
+  }
+  // Adds the full key of the current record, whose hash is h, where its
+  // look p found none, with no look of its own: nothing may be added in
+  // between. It is new as the record was not found, and it is the first
+  // of the record's keys added, so the look still holds.
+  void dodaj_pelny(uint64_t h, const pelny& p) {
+    ZAWSZE(!p.r.nazwa && spis.aktualne(p.m));
+    if (n == NAJWIECEJ_KLUCZY) za_wiele_kluczy();
+    nowy(h, p.m, p.r.q, uint64_t(biezacy) << K | M);
   }
 
   // Empties the set, at a cost in proportion to what the test case stored.
