@@ -80,15 +80,18 @@ class zwarte {
   void zwolnij(uint64_t* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
 
   // Grows the table, past half full, toward the keys forecast for the
-  // test case. A growth moves every key and fills fresh pages, so one jump
-  // to the forecast spares the doublings on the way and the old tables
-  // beside the new. Records are taken to add keys at the rate they have
-  // since the last growth, or from the first where that was lower: records
-  // that repeat come ever more often. The jump is at most SKOK. A test
-  // case forecast past NAJWIECEJ grows only to ODDAJ_OD keys, where it is
-  // weighed (oplaca), and past them only doubles: kept packed as its looks
-  // find keys, its forecast was wrong (50 words in threes, 2·10^6
-  // records: 1.8·10^6 keys forecast, 127,550 made).
+  // test case. A growth moves every key and fills a table of fresh pages
+  // beside the old one, so one jump to the forecast spares the doublings
+  // on the way, and the kernel's clearing of their pages. Records are
+  // taken to add keys at the rate they have since the last growth, or
+  // from the first where that was lower. The jump is at most SKOK, and
+  // only to ODDAJ_OD keys, where a test case forecast past NAJWIECEJ is
+  // weighed (oplaca). Past them only a test case whose records so far
+  // add keys, nearly each one and with nearly each look (one new key a
+  // record), jumps, toward a forecast under NAJWIECEJ; others double.
+  // Where records or their selections repeat the forecast is wrong, and
+  // no rate tells it ahead: three words over fifty, 10^6 records, are
+  // forecast 7·10^5 keys at 2^16, and make 127,502.
   void rosnij() {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
@@ -96,7 +99,13 @@ class zwarte {
     const double tempo = r > r_wzrostu ? std::min(srednie, double(n - n_wzrostu) / (r - r_wzrostu)) : srednie;
     const double prognoza = double(n) + tempo * double(N - czytane);
     n_wzrostu = n, r_wzrostu = r;
-    const size_t cel = prognoza <= double(NAJWIECEJ) ? size_t(prognoza) : n <= ODDAJ_OD ? ODDAJ_OD : 0;
+    // Nearly every record read added keys, and nearly every look added one.
+    const bool nowe = 8 * double(rekordow) >= 7 * r && 4 * (szukan - n) < szukan;
+    size_t cel = 0;  // the keys grown for: none past a doubling
+    if (n <= ODDAJ_OD)
+      cel = size_t(std::min(prognoza, double(ODDAJ_OD)));
+    else if (nowe && prognoza <= double(NAJWIECEJ))
+      cel = size_t(prognoza);
     size_t nowa = 2 * poj;
     while (nowa < SKOK * poj && nowa / 2 < cel) nowa *= 2;
     przydziel(nowa);

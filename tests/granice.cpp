@@ -17,6 +17,7 @@
 
 #include "../zbior.h"
 #include "uruchom.h"
+#include "wzor.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define POD_SANITIZEREM 1  // its shadow memory makes resident sizes and address limits meaningless
@@ -60,6 +61,29 @@ TEST(Granice, MilionPrzypadkow) {
   ASSERT_EQ(w.wy.size(), 2000000u);
   EXPECT_EQ(w.wy.substr(0, 8), "2\n3\n2\n3\n");
   EXPECT_LT(w.szczyt_kb - spoczynek(), 1024);  // the input is 8 MB; nothing of it stays
+}
+
+// Packed keys whose table grows toward a forecast that records, or their
+// selections, repeating more and more never reach: three words over
+// fifty, 10^6 records (7·10^5 keys forecast at 2^16, about 127,500 made),
+// and 200 records of ten words over fifteen, then 1300 repeats. A jump to
+// the forecast's 2^21 slots took 16 MB more than the keys needed.
+TEST(Granice, PakowaneNieRosnaNaWyrost) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  unsigned x = 12345;
+  auto losuj = [&](unsigned n) { return (x = x * 1103515245u + 12345u) / 65536 % n; };
+  auto slowo = [](unsigned i) { return " w" + std::to_string(i); };
+  std::string trojki = "1 1000000 3", dziesiatki = "1 1500 10", rekord[200];
+  for (int r = 0; r < 1000000; ++r)
+    for (int p = 0; p < 3; ++p) trojki += slowo(losuj(50));
+  for (auto& e : rekord)
+    for (int p = 0; p < 10; ++p) e += slowo(losuj(15));
+  for (int r = 0; r < 1500; ++r) dziesiatki += rekord[r < 200 ? r : 0];
+  for (const std::string& we : {trojki, dziesiatki}) {
+    const wynik w = uruchom(we);
+    EXPECT_EQ(w.wy, wzor::model(we).wy);
+    EXPECT_LT(w.szczyt_kb - spoczynek(), 12 * 1024) << we.substr(0, 12);
+  }
 }
 
 // Under an address-space limit below what the second test case needs: the
