@@ -60,6 +60,8 @@ zbior.h|while (r[p] != s[i]) ++p;|a packed key is named by a selection past its 
 zbior.h|return;  // a break after a poor sample|records that share few words with the one before skip matching it
 zwarte.h|z.wstaw(e.s, e.m, e.nr, e.x);|packed keys move to the full set, fetched ahead
 zwarte.h|rosnij();|the packed table grows
+zwarte.h|if (++n > (maska + 1) / 2) rosnij();|the packed table grows for a record's full key
+zwarte.h|cel = size_t(prognoza);|past 2^16 keys the packed table jumps toward the keys forecast
 zwarte.h|return double(n) * N <= double(NAJWIECEJ) * czytane|a test case forecast past the packed limit is weighed for an early hand-over
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
 czytnik.h|memmove(buf, buf + pocz, kon - pocz);|a token spans two reads
