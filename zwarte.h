@@ -86,12 +86,13 @@ class zwarte {
   // taken to add keys at the rate they have since the last growth, or
   // from the first where that was lower. The jump is at most SKOK, and
   // only to ODDAJ_OD keys, where a test case forecast past NAJWIECEJ is
-  // weighed (oplaca). Past them only a test case whose records so far
-  // add keys, nearly each one and with nearly each look (one new key a
-  // record), jumps, toward a forecast under NAJWIECEJ; others double.
-  // Where records or their selections repeat the forecast is wrong, and
-  // no rate tells it ahead: three words over fifty, 10^6 records, are
-  // forecast 7·10^5 keys at 2^16, and make 127,502.
+  // weighed (oplaca). Past them only a test case whose every record so
+  // far added keys, and nearly every look one (one new key a record),
+  // jumps, toward a forecast under NAJWIECEJ; others double. Where records
+  // or their selections repeat, however few so far, the forecast is wrong,
+  // and no rate tells it ahead: three words over fifty, 10^6 records, are
+  // forecast 7·10^5 keys at 2^16, and make about 127,500; random pairs
+  // over 529 words, 7·10^5 records, 6·10^5 and 257,470.
   void rosnij() {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
@@ -99,8 +100,8 @@ class zwarte {
     const double tempo = r > r_wzrostu ? std::min(srednie, double(n - n_wzrostu) / (r - r_wzrostu)) : srednie;
     const double prognoza = double(n) + tempo * double(N - czytane);
     n_wzrostu = n, r_wzrostu = r;
-    // Nearly every record read added keys, and nearly every look added one.
-    const bool nowe = 8 * double(rekordow) >= 7 * r && 4 * (szukan - n) < szukan;
+    // Every record read added keys, and nearly every look added one.
+    const bool nowe = double(rekordow) >= r && 16 * (szukan - n) <= szukan;
     size_t cel = 0;  // the keys grown for: none past a doubling
     if (n <= ODDAJ_OD)
       cel = size_t(std::min(prognoza, double(ODDAJ_OD)));
@@ -142,7 +143,7 @@ class zwarte {
       if (tt[j]) continue;
       tt[j] = k[v] | uint64_t(nr) << BITY;
       if (++ile > pelno) {
-        n = ile;
+        n = ile, szukan += szuk, szuk = 0;  // rosnij weighs them
         rosnij();
         tt = t, m = maska, sh = przesun, pelno = (maska + 1) / 2;
       }

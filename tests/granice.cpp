@@ -64,25 +64,32 @@ TEST(Granice, MilionPrzypadkow) {
 }
 
 // Packed keys whose table grows toward a forecast that records, or their
-// selections, repeating more and more never reach: three words over
-// fifty, 10^6 records (7·10^5 keys forecast at 2^16, about 127,500 made),
-// and 200 records of ten words over fifteen, then 1300 repeats. A jump to
-// the forecast's 2^21 slots took 16 MB more than the keys needed.
+// selections, repeating more and more never reach: three words over fifty,
+// 10^6 records (7·10^5 keys forecast at 2^16, about 127,500 made); 200
+// records of ten words over fifteen, then 1300 repeats; and random pairs
+// over 529 words, 7·10^5 records (6·10^5 forecast, about 257,500 made). A
+// jump to the forecast's 2^21 slots took 14 to 17 MB more than the keys
+// needed; each bound is a few MB over the peak of a table that doubles.
 TEST(Granice, PakowaneNieRosnaNaWyrost) {
   if (POD_SANITIZEREM) GTEST_SKIP();
   unsigned x = 12345;
   auto losuj = [&](unsigned n) { return (x = x * 1103515245u + 12345u) / 65536 % n; };
   auto slowo = [](unsigned i) { return " w" + std::to_string(i); };
-  std::string trojki = "1 1000000 3", dziesiatki = "1 1500 10", rekord[200];
+  std::string trojki = "1 1000000 3", dziesiatki = "1 1500 10", pary = "1 700000 2", rekord[200];
   for (int r = 0; r < 1000000; ++r)
     for (int p = 0; p < 3; ++p) trojki += slowo(losuj(50));
   for (auto& e : rekord)
     for (int p = 0; p < 10; ++p) e += slowo(losuj(15));
   for (int r = 0; r < 1500; ++r) dziesiatki += rekord[r < 200 ? r : 0];
-  for (const std::string& we : {trojki, dziesiatki}) {
-    const wynik w = uruchom(we);
-    EXPECT_EQ(w.wy, wzor::model(we).wy);
-    EXPECT_LT(w.szczyt_kb - spoczynek(), 12 * 1024) << we.substr(0, 12);
+  for (int r = 0; r < 700000; ++r) pary += slowo(losuj(529)) + slowo(losuj(529));
+  const struct {
+    const std::string& we;
+    long kb;  // the most it may take over a run that holds nothing
+  } przypadki[] = {{trojki, 12 * 1024}, {dziesiatki, 6 * 1024}, {pary, 20 * 1024}};
+  for (const auto& p : przypadki) {
+    const wynik w = uruchom(p.we);
+    EXPECT_EQ(w.wy, wzor::model(p.we).wy) << p.we.substr(0, 12);
+    EXPECT_LT(w.szczyt_kb - spoczynek(), p.kb) << p.we.substr(0, 12);
   }
 }
 
