@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include "odmiany.h"
 #include "pamiec.h"
 #include "poprzedni.h"
@@ -109,7 +110,12 @@ class zwarte {
       cel = size_t(prognoza);
     size_t nowa = 2 * poj;
     while (nowa < SKOK * poj && nowa / 2 < cel) nowa *= 2;
-    przydziel(nowa);
+    try {
+      przydziel(nowa);
+    } catch (const std::bad_alloc&) {
+      if (nowa == 2 * poj) throw;
+      przydziel(2 * poj);  // a jump that does not fit gives way to a doubling that may
+    }
     ocena = do_oceny();
     for (size_t i = 0; i < poj; ++i) {
       if (!stara[i]) continue;

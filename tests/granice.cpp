@@ -93,6 +93,26 @@ TEST(Granice, PakowaneNieRosnaNaWyrost) {
   }
 }
 
+// Every record new up to 2^16 packed keys, pairs over 400 words, then
+// repeats of one: the packed table jumps toward 10^6 keys forecast, 16 MiB,
+// where a system with little memory left has none of that size. The jump
+// gives way to doubling, which fits, and the test case is counted.
+TEST(Granice, SkokPakowanychBezMiejsca) {
+  if (POD_SANITIZEREM) GTEST_SKIP();
+  std::string we = "1 1000000 2";
+  for (int i = 0; i < 160000; ++i) we += " w" + std::to_string(i % 400) + " w" + std::to_string(i / 400);
+  for (int i = 160000; i < 1000000; ++i) we += " w0 w0";
+  const wynik pelny = uruchom(we);
+  ASSERT_EQ(pelny.wy, wzor::model(we).wy);
+  const wynik w = uruchom(we, [] {
+    setenv("LD_PRELOAD", ZAWODNY, 1);
+    setenv("ZAWODZ_PONAD", "8388608", 1);
+  });
+  EXPECT_EQ(w.wy, pelny.wy) << w.bl;
+  EXPECT_EQ(w.status, 0);
+  EXPECT_LT(w.szczyt_kb, pelny.szczyt_kb);  // it took the smaller tables
+}
+
 // Under an address-space limit below what the second test case needs: the
 // first line, one error line naming the test case, status 1, no abort.
 TEST(Granice, LimitPamieci) {
