@@ -162,33 +162,33 @@ class zwarte {
   // record of few words makes few keys, and loops over a K known here
   // unroll into straight code: on every pair (K = 2) the loops' counters
   // and a second look for the full key were a fifth of all instructions.
-  template <int KK>
-  void przygotuj_(const uint32_t* s, unsigned same) const {
-    // Every selection: 3 to 15 looks are too few to fetch ahead among themselves.
-    uint64_t klucz[1u << KK];
-    klucz[0] = 0;
-    for (int p = 0; p < KK; ++p) {
-      const unsigned d = 1u << p;
-      const uint64_t w = uint64_t(s[p]) + 1;
-      for (unsigned u = 0; u < d; ++u) {
-        klucz[d + u] = klucz[u] << b | w;
-        if (u || !(same & d)) pobierz(&t[gdzie(klucz[d + u])]);
-      }
-    }
-  }
-
-  template <int KK, class Poznaj>
-  bool rozwin_(const uint32_t* s, unsigned same, Poznaj poznaj) {
-    const int k = KK ? KK : K;
-    // klucz[u]: the key of the selection whose bit p says word p is chosen.
-    // A selection whose last word is p is one of the words before p, plus p.
-    uint64_t klucz[KK ? 1u << KK : 1024];
+  // klucz[u]: the key of the selection of the record's k words s whose
+  // bit p says word p is chosen. A selection whose last word is p is one
+  // of the words before p, plus p.
+  __attribute__((always_inline)) void wybory(const uint32_t* s, int k, uint64_t* klucz) const {
     klucz[0] = 0;
     for (int p = 0; p < k; ++p) {
       const unsigned d = 1u << p;
       const uint64_t w = uint64_t(s[p]) + 1;
       for (unsigned u = 0; u < d; ++u) klucz[d + u] = klucz[u] << b | w;
     }
+  }
+
+  template <int KK>
+  void przygotuj_(const uint32_t* s, unsigned same) const {
+    // Every selection but the words alone known: 3 to 15 looks are too few
+    // to fetch ahead among themselves.
+    uint64_t klucz[1u << KK];
+    wybory(s, KK, klucz);
+    for (unsigned v = 1; v < (1u << KK); ++v)
+      if ((v & (v - 1)) || !(same & v)) pobierz(&t[gdzie(klucz[v])]);
+  }
+
+  template <int KK, class Poznaj>
+  bool rozwin_(const uint32_t* s, unsigned same, Poznaj poznaj) {
+    const int k = KK ? KK : K;
+    uint64_t klucz[KK ? 1u << KK : 1024];
+    wybory(s, k, klucz);
     const unsigned M = (1u << k) - 1;
     // The full key first, where its look ended: it is new to every record
     // that gets this far, so no second look for it.
