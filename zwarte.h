@@ -1,14 +1,16 @@
 // The keys of a test case while its words hold no commas and their numbers
 // are small. Such a key is its words' numbers, each plus one, packed into b
-// bits apiece of a slot's low 44: without commas a text splits into its
-// words one way only, so two keys are the same exactly when their packed
-// values are. One key costs one look, with nothing to confirm. A record
-// that does not fit ends this form: its keys move to the full set.
+// bits apiece of a slot's low 44, or, for K up to 4 once a word outgrew
+// those, of all 64: without commas a text splits into its words one way
+// only, so two keys are the same exactly when their packed values are. One
+// key costs one look, with nothing to confirm. A record that does not fit
+// ends this form: its keys move to the full set.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 #include "odmiany.h"
 #include "pamiec.h"
 #include "poprzedni.h"
@@ -21,9 +23,24 @@ class zwarte {
   // added is one trip to memory, and the table two thirds of one whose
   // slot held the record's number beside a key of 64 bits. The cost: a
   // word numbered past 2^b - 2, b = 44 / K, ends this form sooner.
-  static constexpr int BITY = 44;
+  // Except where K is at most 4 (szeroki, "wide"): there a word past the
+  // room packs the keys again in 64 / K bits a word, the whole slot, and
+  // the hand-over names each key by a record it finds that holds it. A
+  // table of four columns, one of them a name per record, stays packed to
+  // 65,534 names, not 2046; a record makes at most 15 keys, so the finding
+  // costs at most 15 looks a record, once.
+  static constexpr int BITY = MALE ? 16 : 44;
   static constexpr uint64_t KLUCZ = (uint64_t(1) << BITY) - 1;
-  static uint64_t klucz_wpisu(uint64_t wpis) { return wpis & KLUCZ; }
+  static constexpr int SZEROKI_DO = 4;  // the most words a record has where keys widen
+  bool szeroki = false;                 // whether the keys are wide: the whole slot
+  // A slot's key, where it is known when compiled whether the keys are
+  // wide: a mask held in a register cost every pair 7 instructions a record.
+  template <bool SZ>
+  static uint64_t klucz_wpisu(uint64_t wpis) { return SZ ? wpis : wpis & KLUCZ; }
+  // A slot for key k that record nr made.
+  template <bool SZ>
+  static uint64_t wpis(uint64_t k, uint32_t nr) { return SZ ? k : k | uint64_t(nr) << BITY; }
+  uint64_t klucz_wpisu(uint64_t wpis) const { return szeroki ? wpis : klucz_wpisu<false>(wpis); }
   // Linear probing, at most half full; 0 is an empty slot (no key is empty).
   uint64_t* t = nullptr;
   size_t maska = 0, n = 0;
@@ -126,11 +143,44 @@ class zwarte {
     zwolnij(stara, poj);
   }
 
+  // A word outgrew b bits in a record of at most SZEROKI_DO words: every
+  // key is packed again in 64 / K bits a word, in a table of as many slots,
+  // and no slot keeps a record from now on.
+  void rozszerz() {
+    uint64_t* const stara = t;
+    const size_t poj = maska + 1;
+    przydziel(poj);
+    const int b2 = 64 / K;
+    const uint64_t pole = (uint64_t(1) << b) - 1;
+    for (size_t i = 0; i < poj; ++i) {
+      if (!stara[i]) continue;
+      uint64_t w = 0;
+      int p = 0;
+      for (uint64_t k = klucz_wpisu(stara[i]); k; k >>= b, p += b2) w |= (k & pole) << p;
+      size_t j = gdzie(w);
+      while (t[j]) j = (j + 1) & maska;
+      t[j] = w;
+    }
+    b = b2;
+    szeroki = true;
+    zwolnij(stara, poj);
+  }
+
+  // Whether the words s[0..K), one with a comma or past b bits, fit once
+  // the keys widen, having widened them.
+  __attribute__((noinline)) bool szerzej(const slownik& slowa, const uint32_t* s) {
+    if (szeroki || K > SZEROKI_DO) return false;
+    for (int p = 0; p < K; ++p)
+      if (s[p] > (uint64_t(1) << 64 / K) - 2 || slowa.przecinki(s[p])) return false;
+    rozszerz();
+    return true;
+  }
+
   // Adds the keys k[1..M] but those that `pomin` marks as held, each looked
   // for a few ahead while the table is too large for the cache. The table's
   // fields are held in locals: a store into the table, of the same type as
   // they, would have them read anew for every key.
-  template <int KK>
+  template <int KK, bool SZ>
   void dodaj(const uint64_t* k, uint32_t nr, const bool* pomin) {
     constexpr unsigned ZAWCZASU = MALE ? 2 : 8;
     const unsigned M = (1u << (KK ? KK : K)) - 1;
@@ -145,9 +195,9 @@ class zwarte {
       if (pomin[v]) continue;
       ++szuk;
       size_t j = miejsce(k[v]);
-      while (tt[j] && klucz_wpisu(tt[j]) != k[v]) j = (j + 1) & m;
+      while (tt[j] && klucz_wpisu<SZ>(tt[j]) != k[v]) j = (j + 1) & m;
       if (tt[j]) continue;
-      tt[j] = k[v] | uint64_t(nr) << BITY;
+      tt[j] = wpis<SZ>(k[v], nr);
       if (++ile > pelno) {
         n = ile, szukan += szuk, szuk = 0;  // rosnij weighs them
         rosnij();
@@ -184,7 +234,7 @@ class zwarte {
       if ((v & (v - 1)) || !(same & v)) pobierz(&t[gdzie(klucz[v])]);
   }
 
-  template <int KK, class Poznaj>
+  template <int KK, bool SZ, class Poznaj>
   bool rozwin_(const uint32_t* s, unsigned same, Poznaj poznaj) {
     const int k = KK ? KK : K;
     uint64_t klucz[KK ? 1u << KK : 1024];
@@ -194,10 +244,10 @@ class zwarte {
     // that gets this far, so no second look for it.
     size_t j = gdzie(klucz[M]);
     for (; t[j]; j = (j + 1) & maska)
-      if (klucz_wpisu(t[j]) == klucz[M]) return false;
+      if (klucz_wpisu<SZ>(t[j]) == klucz[M]) return false;
     const uint32_t nr = rekordow++;
     ZAWSZE(nr < NAJWIECEJ);  // each record before added a key
-    t[j] = klucz[M] | uint64_t(nr) << BITY;
+    t[j] = wpis<SZ>(klucz[M], nr);
     ++szukan;
     if (++n > (maska + 1) / 2) rosnij();
     poprzedni przed_nim;
@@ -217,7 +267,7 @@ class zwarte {
       for (unsigned v = 1; v <= M; ++v) pomin[v] = !(v & (v - 1)) && (same & v);
     }
     pomin[M] = true;
-    dodaj<KK>(klucz, nr, pomin);
+    dodaj<KK, SZ>(klucz, nr, pomin);
     return true;
   }
 
@@ -232,6 +282,7 @@ class zwarte {
   void zacznij(int K_) {
     K = K_;
     b = K ? std::min(32, BITY / K) : 0;
+    szeroki = false;
     czynny = K > 0;
     rekordow = szukan = 0;
     n_wzrostu = 0, r_wzrostu = 0;
@@ -257,14 +308,15 @@ class zwarte {
   uint64_t ile() const { return n; }
 
   // Whether the record's keys can join this set: its words hold no commas,
-  // their numbers fit in b bits, the keys stay few, and packing them pays,
-  // in a test case of N records, `czytane` read before this one.
+  // their numbers fit in b bits, or in more once the keys widen, the keys
+  // stay few, and packing them pays, in a test case of N records,
+  // `czytane` read before this one.
   bool mieszcza(const slownik& slowa, const uint32_t* s, int N_, int czytane_) {
     N = N_, czytane = czytane_;
     if (n + (size_t(1) << K) - 1 > NAJWIECEJ || (n > ocena && !oplaca())) return false;
     const uint64_t gorny = (uint64_t(1) << b) - 2;  // the highest number that fits
     for (int p = 0; p < K; ++p)
-      if (s[p] > gorny || slowa.przecinki(s[p])) return false;
+      if (s[p] > gorny || slowa.przecinki(s[p])) return szerzej(slowa, s);
     return true;
   }
 
@@ -297,18 +349,19 @@ class zwarte {
   template <class Poznaj>
   bool rozwin(const uint32_t* s, unsigned same, Poznaj poznaj) {
     switch (K) {
-      case 2: return rozwin_<2>(s, same, poznaj);
-      case 3: return rozwin_<3>(s, same, poznaj);
-      case 4: return rozwin_<4>(s, same, poznaj);
+      case 2: return szeroki ? rozwin_<2, true>(s, same, poznaj) : rozwin_<2, false>(s, same, poznaj);
+      case 3: return szeroki ? rozwin_<3, true>(s, same, poznaj) : rozwin_<3, false>(s, same, poznaj);
+      case 4: return szeroki ? rozwin_<4, true>(s, same, poznaj) : rozwin_<4, false>(s, same, poznaj);
     }
-    return rozwin_<0>(s, same, poznaj);
+    return rozwin_<0, false>(s, same, poznaj);  // keys of over SZEROKI_DO words never widen
   }
 
   // Hands every key over to the full set z, and ends this form, giving
-  // back the table's room. First the records kept, in order, each from
-  // the full key it added: z.zapisz(s) keeps words s[0..K). Then each key
-  // as its words, s[0..m), with the number of the record that made it, nr,
-  // in three steps some keys apart, so that what a step reads was fetched
+  // back the table's room. First the records kept, each from the full key
+  // it added, in order (in the table's order where the keys are wide):
+  // z.zapisz(s) keeps words s[0..K). Then each key as its words, s[0..m),
+  // with the number of a record that holds it, nr (the one that made it
+  // where the slots keep records), in three steps some keys apart, so that what a step reads was fetched
   // by the one before: z.przygotuj_slowa(s, m) fetches what hashing the
   // key reads, its words' entries; z.przygotuj_wstaw(s, m, nr) hashes it
   // and fetches what adding it reads, the record and the index slot; and
@@ -317,17 +370,6 @@ class zwarte {
   template <class Zbior>
   void przekaz(Zbior& z) {
     czynny = false;
-    // The keys to the front, in order: no key is looked up again. The room
-    // past them, at least as many slots, takes each record's full key, the
-    // one key of K words it made, by its number.
-    size_t ile = 0;
-    for (size_t i = 0; i <= maska; ++i)
-      if (t[i]) t[ile++] = t[i];
-    ZAWSZE(ile == n && rekordow <= maska + 1 - ile);
-    uint64_t* const pelne = t + ile;
-    const int wyzej = b * (K - 1);  // a key of K words, and only such, has bits from here up
-    for (size_t i = 0; i < ile; ++i)
-      if (klucz_wpisu(t[i]) >> wyzej) pelne[t[i] >> BITY] = klucz_wpisu(t[i]);
     const uint64_t pole = (uint64_t(1) << b) - 1;
     auto rozpakuj = [&](uint64_t k, uint32_t* w) {  // k's words into w, first first; how many
       int m = 0;
@@ -335,13 +377,7 @@ class zwarte {
       std::reverse(w, w + m);
       return m;
     };
-    for (uint32_t r = 0; r < rekordow; ++r) {
-      uint32_t w[10];
-      const int m = rozpakuj(pelne[r], w);
-      ZAWSZE(m == K);
-      z.zapisz(w);
-    }
-    z.na(n);
+    const int wyzej = b * (K - 1);  // a key of K words, and only such, has bits from here up
     constexpr size_t ZAWCZASU = MALE ? 2 : 16;
     struct {
       uint32_t s[10];
@@ -350,18 +386,93 @@ class zwarte {
       uint64_t x;
     } czeka[2 * ZAWCZASU];  // the keys fetched, not yet handed over, by number % (2 * ZAWCZASU)
     auto po = [&](size_t j) -> auto& { return czeka[j % (2 * ZAWCZASU)]; };
-    for (size_t i = 0; i < ile; ++i) {
-      auto& e = po(i);
-      if (i >= 2 * ZAWCZASU)  // the ring is full: the key fetched longest ago goes first
+    size_t ile = 0;  // keys handed over
+    auto podaj = [&](const uint32_t* s, int m, uint32_t nr) {  // the key of words s[0..m), which record nr holds
+      auto& e = po(ile);
+      if (ile >= 2 * ZAWCZASU)  // the ring is full: the key fetched longest ago goes first
         z.wstaw(e.s, e.m, e.nr, e.x);
-      e.m = rozpakuj(klucz_wpisu(t[i]), e.s);
-      e.nr = uint32_t(t[i] >> BITY);
+      std::copy(s, s + m, e.s);
+      e.m = m;
+      e.nr = nr;
       z.przygotuj_slowa(e.s, e.m);
-      if (i >= ZAWCZASU) {
-        auto& d = po(i - ZAWCZASU);
+      if (ile >= ZAWCZASU) {
+        auto& d = po(ile - ZAWCZASU);
         d.x = z.przygotuj_wstaw(d.s, d.m, d.nr);
       }
+      ++ile;
+    };
+    if (szeroki) {
+      // Wide keys keep no record: a record's full key is the one key of K
+      // words it made, so the records kept are those keys, numbered in the
+      // table's order. Each record then hands over every key it holds
+      // that none before it did, looked up here: 15 looks at most, whose
+      // slots are fetched a few records ahead.
+      for (size_t i = 0; i <= maska; ++i)
+        if (t[i] >> wyzej) {
+          uint32_t w[SZEROKI_DO];
+          rozpakuj(t[i], w);
+          z.zapisz(w);
+        }
+      z.na(n);
+      const unsigned M = (1u << K) - 1;
+      std::vector<bool> podany(maska + 1);  // by slot: its key handed over
+      constexpr int RAZEM = MALE ? 2 : 8;   // records whose slots are fetched together
+      uint32_t r = 0;
+      for (size_t i = 0; i <= maska;) {
+        struct {
+          uint32_t w[SZEROKI_DO];
+          uint64_t klucz[1u << SZEROKI_DO];
+        } p[RAZEM];
+        int ile_p = 0;
+        for (; i <= maska && ile_p < RAZEM; ++i) {
+          if (!(t[i] >> wyzej)) continue;
+          rozpakuj(t[i], p[ile_p].w);
+          wybory(p[ile_p].w, K, p[ile_p].klucz);
+          for (unsigned v = 1; v <= M; ++v) pobierz(&t[gdzie(p[ile_p].klucz[v])]);
+          ++ile_p;
+        }
+        for (int q = 0; q < ile_p; ++q, ++r)
+          for (unsigned v = 1; v <= M; ++v) {
+            size_t j = gdzie(p[q].klucz[v]);
+            while (t[j] != p[q].klucz[v]) {
+              ZAWSZE(t[j]);  // every selection of a record kept is held
+              j = (j + 1) & maska;
+            }
+            if (podany[j]) continue;
+            podany[j] = true;
+            uint32_t s[SZEROKI_DO];
+            int m = 0;
+            for (int x = 0; x < K; ++x)
+              if (v >> x & 1) s[m++] = p[q].w[x];
+            podaj(s, m, r);
+          }
+      }
+      ZAWSZE(r == rekordow);
+    } else {
+      // The keys to the front, in order: no key is looked up again. The
+      // room past them, at least as many slots, takes each record's full
+      // key, the one key of K words it made, by its number.
+      size_t k = 0;
+      for (size_t i = 0; i <= maska; ++i)
+        if (t[i]) t[k++] = t[i];
+      ZAWSZE(k == n && rekordow <= maska + 1 - k);
+      uint64_t* const pelne = t + k;
+      for (size_t i = 0; i < k; ++i)
+        if (klucz_wpisu(t[i]) >> wyzej) pelne[t[i] >> BITY] = klucz_wpisu(t[i]);
+      for (uint32_t r = 0; r < rekordow; ++r) {
+        uint32_t w[10];
+        const int m = rozpakuj(pelne[r], w);
+        ZAWSZE(m == K);
+        z.zapisz(w);
+      }
+      z.na(n);
+      for (size_t i = 0; i < k; ++i) {
+        uint32_t w[10];
+        const int m = rozpakuj(klucz_wpisu(t[i]), w);
+        podaj(w, m, uint32_t(t[i] >> BITY));
+      }
     }
+    ZAWSZE(ile == n);
     for (size_t j = ile > ZAWCZASU ? ile - ZAWCZASU : 0; j < ile; ++j) {
       auto& d = po(j);
       d.x = z.przygotuj_wstaw(d.s, d.m, d.nr);

@@ -216,10 +216,14 @@ TEST(Model, WierszPoNowejNumeracji) {
 
 namespace {
 // Words without commas from vocabularies about as large as a key of K words
-// packed into 44 bits has room to number, so that test cases start in that
-// form and many leave it part way: on a word numbered past the room, or on a
-// late word with a comma, whose keys can spell keys already there.
-std::string bez_przecinkow(losowe& los) {
+// packed into 44 bits has room to number, or, for K up to 4, 64 bits once
+// the keys widen, so that test cases start in that form and many leave it
+// part way: on a word numbered past the room, or on a late word with a
+// comma, whose keys can spell keys already there. A key of at most 4 words
+// widens at the first room, and must then be handed over named by records
+// found to hold it. `szerokie`: whether a vocabulary may fill the wide room
+// (65,535 words at K = 4).
+std::string bez_przecinkow(losowe& los, bool szerokie = true) {
   const unsigned T = 1 + los(4);
   std::string s = std::to_string(T);
   for (unsigned c = 0; c < T; ++c) {
@@ -227,7 +231,7 @@ std::string bez_przecinkow(losowe& los) {
     // The first records name every word once, in order, so that the last
     // is numbered 2^b - 4 to 2^b - 1: inside the room, at its edge
     // (2^b - 2), past it.
-    const unsigned bity = unsigned(44 / K), miejsca = bity <= 14 ? (1u << bity) - 1 : 60;
+    const unsigned bity = unsigned(K <= 4 && szerokie && los(2) ? 64 / K : 44 / K), miejsca = bity <= 16 ? (1u << bity) - 1 : 60;
     const unsigned V = miejsca - 2 + los(4), N = 2 * V / unsigned(K) + 5;
     const unsigned przecinek = los(3) ? UINT32_MAX : N / 2 + los(N / 2);  // the record with a comma, if any
     s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
@@ -274,7 +278,8 @@ TEST(Model, SlabySkrotLiczyDokladnie) {
     losowe los(z + 9000);
     zgodne_z_wzorem(podzialy(los, 1 + int(los(4)), 12, 40), A_SLABY, "split seed " + std::to_string(z));
     zgodne_z_wzorem(wejscie(los), A_SLABY, "seed " + std::to_string(z));
-    if (z <= 6) zgodne_z_wzorem(bez_przecinkow(los), A_SLABY, "packed seed " + std::to_string(z));
+    // Its keys of a length all collide: a vocabulary filling the wide room would take minutes.
+    if (z <= 6) zgodne_z_wzorem(bez_przecinkow(los, false), A_SLABY, "packed seed " + std::to_string(z));
   }
 }
 
