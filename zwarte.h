@@ -7,6 +7,7 @@
 // ends this form: its keys move to the full set.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -53,7 +54,8 @@ class zwarte {
   int K = 0, b = 0;
   int N = 0, czytane = 0;  // the test case's records, and those read before the one being packed
   size_t n_wzrostu = 0;    // the keys at the last growth,
-  double r_wzrostu = 0;    // and the records read then (rosnij)
+  double r_wzrostu = 0;    // the records read then,
+  double t_wzrostu = 0;    // and the keys a record between it and the one before (rosnij)
   uint64_t mieszaj[2];  // odd, random per run: a crafted input can't aim keys at one place
   bool czynny = false;
 
@@ -105,28 +107,33 @@ class zwarte {
   // from the first where that was lower. The jump is at most SKOK, and
   // only to ODDAJ_OD keys, where a test case forecast past NAJWIECEJ is
   // weighed (oplaca). Past them only a test case whose every record so
-  // far added keys, and nearly every look one (one new key a record),
-  // jumps, toward a forecast under NAJWIECEJ; others double. Where records
-  // or their selections repeat, however few so far, the forecast is wrong,
-  // and no rate tells it ahead: three words over fifty, 10^6 records, are
-  // forecast 7·10^5 keys at 2^16, and make about 127,500; random pairs
-  // over 529 words, 7·10^5 records, 6·10^5 and 257,470.
+  // far added keys jumps, toward a forecast under NAJWIECEJ: by up to
+  // SKOK where nearly every look added one (one new key a record), by up
+  // to 4 where records added keys at the rate they did between the two
+  // growths before (a table with a name a record); others double. Where
+  // records or their selections repeat, however few so far, the forecast
+  // is wrong, and no rate tells it ahead: three words over fifty, 10^6
+  // records, are forecast 7·10^5 keys at 2^16, and make about 127,500;
+  // random pairs over 529 words, 7·10^5 records, 6·10^5 and 257,470.
   void rosnij() {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
     const double r = double(czytane) + 1, srednie = double(n) / r;
-    const double tempo = r > r_wzrostu ? std::min(srednie, double(n - n_wzrostu) / (r - r_wzrostu)) : srednie;
-    const double prognoza = double(n) + tempo * double(N - czytane);
-    n_wzrostu = n, r_wzrostu = r;
-    // Every record read added keys, and nearly every look added one.
-    const bool nowe = double(rekordow) >= r && 16 * (szukan - n) <= szukan;
-    size_t cel = 0;  // the keys grown for: none past a doubling
-    if (n <= ODDAJ_OD)
+    const double od_wzrostu = r > r_wzrostu ? double(n - n_wzrostu) / (r - r_wzrostu) : srednie;
+    const double prognoza = double(n) + std::min(srednie, od_wzrostu) * double(N - czytane);
+    const bool kazdy = double(rekordow) >= r;       // every record read added keys
+    const bool jeden = 16 * (szukan - n) <= szukan;  // nearly every look added one
+    const bool rowno = od_wzrostu >= 0.95 * t_wzrostu;  // at the rate held since the growth before
+    n_wzrostu = n, r_wzrostu = r, t_wzrostu = od_wzrostu;
+    size_t cel = 0, skok = SKOK;  // the keys grown for, none past a doubling; the most it multiplies the slots by
+    if (n <= ODDAJ_OD) {
       cel = size_t(std::min(prognoza, double(ODDAJ_OD)));
-    else if (nowe && prognoza <= double(NAJWIECEJ))
+    } else if (kazdy && (jeden || rowno) && prognoza <= double(NAJWIECEJ)) {
       cel = size_t(prognoza);
+      if (!jeden) skok = 4;
+    }
     size_t nowa = 2 * poj;
-    while (nowa < SKOK * poj && nowa / 2 < cel) nowa *= 2;
+    while (nowa < skok * poj && nowa / 2 < cel) nowa *= 2;
     try {
       przydziel(nowa);
     } catch (const std::bad_alloc&) {
@@ -285,7 +292,7 @@ class zwarte {
     szeroki = false;
     czynny = K > 0;
     rekordow = szukan = 0;
-    n_wzrostu = 0, r_wzrostu = 0;
+    n_wzrostu = 0, r_wzrostu = 0, t_wzrostu = HUGE_VAL;  // no rate held before the first growth
 #ifdef SLABY_SKROT
     czynny = false;  // that build is there to test the full set alone
 #endif

@@ -70,22 +70,33 @@ TEST(Granice, MilionPrzypadkow) {
 // over 529 words, 7·10^5 records (6·10^5 forecast, about 257,500 made). A
 // jump to the forecast's 2^21 slots took 14 to 17 MB more than the keys
 // needed; each bound is a few MB over the peak of a table that doubles.
+// And a table whose every row is new, a name and three fields over few
+// words, 20,000 rows (161,463 keys), then 80,000 repeats of its first: its
+// rate holds, so it jumps, but by 4 at most (14.6 MB against 10.5 doubling;
+// 22.7 by 16).
 TEST(Granice, PakowaneNieRosnaNaWyrost) {
   if (POD_SANITIZEREM) GTEST_SKIP();
   unsigned x = 12345;
   auto losuj = [&](unsigned n) { return (x = x * 1103515245u + 12345u) / 65536 % n; };
   auto slowo = [](unsigned i) { return " w" + std::to_string(i); };
-  std::string trojki = "1 1000000 3", dziesiatki = "1 1500 10", pary = "1 700000 2", rekord[200];
+  std::string trojki = "1 1000000 3", dziesiatki = "1 1500 10", pary = "1 700000 2", tabela = "1 100000 4", rekord[200];
   for (int r = 0; r < 1000000; ++r)
     for (int p = 0; p < 3; ++p) trojki += slowo(losuj(50));
   for (auto& e : rekord)
     for (int p = 0; p < 10; ++p) e += slowo(losuj(15));
   for (int r = 0; r < 1500; ++r) dziesiatki += rekord[r < 200 ? r : 0];
   for (int r = 0; r < 700000; ++r) pary += slowo(losuj(529)) + slowo(losuj(529));
+  std::string pierwszy;
+  for (int r = 0; r < 20000; ++r) {
+    const std::string w = " n" + std::to_string(r) + slowo(losuj(60)) + slowo(losuj(5)) + slowo(losuj(3));
+    tabela += w;
+    if (!r) pierwszy = w;
+  }
+  for (int r = 20000; r < 100000; ++r) tabela += pierwszy;
   const struct {
     const std::string& we;
     long kb;  // the most it may take over a run that holds nothing
-  } przypadki[] = {{trojki, 12 * 1024}, {dziesiatki, 6 * 1024}, {pary, 20 * 1024}};
+  } przypadki[] = {{trojki, 12 * 1024}, {dziesiatki, 6 * 1024}, {pary, 20 * 1024}, {tabela, 14 * 1024}};
   for (const auto& p : przypadki) {
     const wynik w = uruchom(p.we);
     EXPECT_EQ(w.wy, wzor::model(p.we).wy) << p.we.substr(0, 12);
