@@ -222,11 +222,15 @@ class zwarte {
   // klucz[u]: the key of the selection of the record's k words s whose
   // bit p says word p is chosen. A selection whose last word is p is one
   // of the words before p, plus p.
-  __attribute__((always_inline)) void wybory(const uint32_t* s, int k, uint64_t* klucz) const {
+  template <int KK>
+  __attribute__((always_inline)) void wybory(const uint32_t* s, uint64_t* klucz) const {
+    const int k = KK ? KK : K;
     klucz[0] = 0;
+#pragma GCC unroll 4
     for (int p = 0; p < k; ++p) {
       const unsigned d = 1u << p;
       const uint64_t w = uint64_t(s[p]) + 1;
+#pragma GCC unroll 8
       for (unsigned u = 0; u < d; ++u) klucz[d + u] = klucz[u] << b | w;
     }
   }
@@ -236,7 +240,7 @@ class zwarte {
     // Every selection but the words alone known: 3 to 15 looks are too few
     // to fetch ahead among themselves.
     uint64_t klucz[1u << KK];
-    wybory(s, KK, klucz);
+    wybory<KK>(s, klucz);
     for (unsigned v = 1; v < (1u << KK); ++v)
       if ((v & (v - 1)) || !(same & v)) pobierz(&t[gdzie(klucz[v])]);
   }
@@ -245,7 +249,7 @@ class zwarte {
   bool rozwin_(const uint32_t* s, unsigned same, Poznaj poznaj) {
     const int k = KK ? KK : K;
     uint64_t klucz[KK ? 1u << KK : 1024];
-    wybory(s, k, klucz);
+    wybory<KK>(s, klucz);
     const unsigned M = (1u << k) - 1;
     // The full key first, where its look ended: it is new to every record
     // that gets this far, so no second look for it.
@@ -434,7 +438,7 @@ class zwarte {
         for (; i <= maska && ile_p < RAZEM; ++i) {
           if (!(t[i] >> wyzej)) continue;
           rozpakuj(t[i], p[ile_p].w);
-          wybory(p[ile_p].w, K, p[ile_p].klucz);
+          wybory<0>(p[ile_p].w, p[ile_p].klucz);
           for (unsigned v = 1; v <= M; ++v) pobierz(&t[gdzie(p[ile_p].klucz[v])]);
           ++ile_p;
         }
