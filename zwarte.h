@@ -372,12 +372,13 @@ class zwarte {
   // it added, in order (in the table's order where the keys are wide):
   // z.zapisz(s) keeps words s[0..K). Then each key as its words, s[0..m),
   // with the number of a record that holds it, nr (the one that made it
-  // where the slots keep records), in three steps some keys apart, so that what a step reads was fetched
-  // by the one before: z.przygotuj_slowa(s, m) fetches what hashing the
-  // key reads, its words' entries; z.przygotuj_wstaw(s, m, nr) hashes it
-  // and fetches what adding it reads, the record and the index slot; and
-  // z.wstaw(s, m, nr, h) adds it. Each of those is a trip to memory in an
-  // order that no cache follows.
+  // where the slots keep records), in three steps some keys apart, so
+  // that what a step reads was fetched by the one before:
+  // z.przygotuj_slowa(s, m) fetches what hashing the key reads, its
+  // words' entries; z.przygotuj_wstaw(s, m, nr) hashes it and fetches what
+  // adding it reads, the record and the index slot; and z.wstaw(s, m, nr,
+  // h) adds it. Each of those is a trip to memory in an order that no
+  // cache follows.
   template <class Zbior>
   void przekaz(Zbior& z) {
     czynny = false;
