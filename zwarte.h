@@ -184,7 +184,8 @@ class zwarte {
   }
 
   // Adds the keys k[1..M] but those that `pomin` marks as held, each looked
-  // for a few ahead while the table is too large for the cache. The table's
+  // for a few ahead while the table is too large for the cache (for K up
+  // to 4, przygotuj_ fetched them all a batch ahead). The table's
   // fields are held in locals: a store into the table, of the same type as
   // they, would have them read anew for every key.
   template <int KK, bool SZ>
@@ -197,7 +198,7 @@ class zwarte {
     const uint64_t m1 = mieszaj[0], m2 = mieszaj[1];
     auto miejsce = [&](uint64_t x) { return size_t(rozrzuc(x, m1, m2) >> sh); };
     for (unsigned v = 1; v <= M; ++v) {
-      if (m >= (MALE ? 8 : size_t(1) << 13) && v + ZAWCZASU <= M && !pomin[v + ZAWCZASU])
+      if (!KK && m >= (MALE ? 8 : size_t(1) << 13) && v + ZAWCZASU <= M && !pomin[v + ZAWCZASU])
         pobierz(&tt[miejsce(k[v + ZAWCZASU])]);
       if (pomin[v]) continue;
       ++szuk;
