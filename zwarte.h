@@ -1,6 +1,6 @@
 // The keys of a test case while its words hold no commas and their numbers
 // are small. Such a key is its words' numbers, each plus one, packed into b
-// bits apiece of a slot's low 44, or, for K up to 4 once a word outgrew
+// bits apiece of a slot's low 44, or, for K of 3 or 4 once a word outgrew
 // those, of all 64: without commas a text splits into its words one way
 // only, so two keys are the same exactly when their packed values are. One
 // key costs one look, with nothing to confirm. A record that does not fit
@@ -24,15 +24,17 @@ class zwarte {
   // added is one trip to memory, and the table two thirds of one whose
   // slot held the record's number beside a key of 64 bits. The cost: a
   // word numbered past 2^b - 2, b = 44 / K, ends this form sooner.
-  // Except where K is at most 4 (szeroki, "wide"): there a word past the
+  // Except where K is 3 or 4 (szeroki, "wide"): there a word past the
   // room packs the keys again in 64 / K bits a word, the whole slot, and
   // the hand-over names each key by a record it finds that holds it. A
   // table of four columns, one of them a name per record, stays packed to
-  // 65,534 names, not 2046; a record makes at most 15 keys, so the finding
-  // costs at most 15 looks a record, once.
+  // 65,534 names, not 2046. The finding costs 2^K - 1 looks a record kept,
+  // once; the keys stay wide only while that is at most 4 looks a key
+  // (tanio). K = 2 never widens: each word alone is a key, and 2^22 - 2
+  // of them pass NAJWIECEJ.
   static constexpr int BITY = MALE ? 16 : 44;
   static constexpr uint64_t KLUCZ = (uint64_t(1) << BITY) - 1;
-  static constexpr int SZEROKI_DO = 4;  // the most words a record has where keys widen
+  static constexpr int SZEROKI_OD = 3, SZEROKI_DO = 4;  // the words a record has where keys widen
   bool szeroki = false;                 // whether the keys are wide: the whole slot
   // A slot's key, where it is known when compiled whether the keys are
   // wide: a mask held in a register cost every pair 7 instructions a record.
@@ -66,6 +68,7 @@ class zwarte {
   static constexpr size_t NAJWIECEJ = std::min<size_t>(MALE ? 200 : size_t(1) << 20, NAJWIECEJ_KLUCZY);
   // Each record kept here added a key, so its number is below NAJWIECEJ.
   static_assert(NAJWIECEJ <= uint64_t(1) << (64 - BITY), "a record's number fits above its key");
+  static_assert(SZEROKI_OD == 3 && (uint64_t(1) << BITY / 2) - 2 > NAJWIECEJ, "pairs' words alone pass NAJWIECEJ first");
   // From ODDAJ_OD keys on, a test case expected to pass NAJWIECEJ is handed
   // over early unless its looks find keys (oplaca).
   static constexpr size_t ODDAJ_OD = MALE ? 16 : size_t(1) << 16;
@@ -123,7 +126,7 @@ class zwarte {
     const double prognoza = double(n) + std::min(srednie, od_wzrostu) * double(N - czytane);
     const bool kazdy = double(rekordow) >= r;       // every record read added keys
     const bool jeden = 16 * (szukan - n) <= szukan;  // nearly every look added one
-    const bool rowno = od_wzrostu >= 0.95 * t_wzrostu;  // at the rate held since the growth before
+    const bool rowno = std::abs(od_wzrostu - t_wzrostu) <= 0.05 * t_wzrostu;  // at the rate held since the growth before
     n_wzrostu = n, r_wzrostu = r, t_wzrostu = od_wzrostu;
     size_t cel = 0, skok = SKOK;  // the keys grown for, none past a doubling; the most it multiplies the slots by
     if (n <= ODDAJ_OD) {
@@ -173,10 +176,15 @@ class zwarte {
     zwolnij(stara, poj);
   }
 
+  // Whether handing the keys over from wide keys stays cheap: the looks
+  // that name them, 2^K - 1 a record kept, at most 4 a key. A test case
+  // of about one new key a record would make 15 a key at K = 4.
+  bool tanio() const { return rekordow * ((size_t(1) << K) - 1) <= 4 * n; }
+
   // Whether the words s[0..K), one with a comma or past b bits, fit once
   // the keys widen, having widened them.
   __attribute__((noinline)) bool szerzej(const slownik& slowa, const uint32_t* s) {
-    if (szeroki || K > SZEROKI_DO) return false;
+    if (szeroki || K < SZEROKI_OD || K > SZEROKI_DO || !tanio()) return false;
     for (int p = 0; p < K; ++p)
       if (s[p] > (uint64_t(1) << 64 / K) - 2 || slowa.przecinki(s[p])) return false;
     rozszerz();
@@ -297,7 +305,7 @@ class zwarte {
     szeroki = false;
     czynny = K > 0;
     rekordow = szukan = 0;
-    n_wzrostu = 0, r_wzrostu = 0, t_wzrostu = HUGE_VAL;  // no rate held before the first growth
+    n_wzrostu = 0, r_wzrostu = 0, t_wzrostu = -1;  // no rate before the first growth
 #ifdef SLABY_SKROT
     czynny = false;  // that build is there to test the full set alone
 #endif
@@ -325,7 +333,7 @@ class zwarte {
   // `czytane` read before this one.
   bool mieszcza(const slownik& slowa, const uint32_t* s, int N_, int czytane_) {
     N = N_, czytane = czytane_;
-    if (n + (size_t(1) << K) - 1 > NAJWIECEJ || (n > ocena && !oplaca())) return false;
+    if (n + (size_t(1) << K) - 1 > NAJWIECEJ || (n > ocena && !oplaca()) || (szeroki && !tanio())) return false;
     const uint64_t gorny = (uint64_t(1) << b) - 2;  // the highest number that fits
     for (int p = 0; p < K; ++p)
       if (s[p] > gorny || slowa.przecinki(s[p])) return szerzej(slowa, s);
@@ -361,11 +369,11 @@ class zwarte {
   template <class Poznaj>
   bool rozwin(const uint32_t* s, unsigned same, Poznaj poznaj) {
     switch (K) {
-      case 2: return szeroki ? rozwin_<2, true>(s, same, poznaj) : rozwin_<2, false>(s, same, poznaj);
+      case 2: return rozwin_<2, false>(s, same, poznaj);
       case 3: return szeroki ? rozwin_<3, true>(s, same, poznaj) : rozwin_<3, false>(s, same, poznaj);
       case 4: return szeroki ? rozwin_<4, true>(s, same, poznaj) : rozwin_<4, false>(s, same, poznaj);
     }
-    return rozwin_<0, false>(s, same, poznaj);  // keys of over SZEROKI_DO words never widen
+    return rozwin_<0, false>(s, same, poznaj);  // keys of 2 or of over SZEROKI_DO words never widen
   }
 
   // Hands every key over to the full set z, and ends this form, giving
@@ -418,8 +426,8 @@ class zwarte {
       // Wide keys keep no record: a record's full key is the one key of K
       // words it made, so the records kept are those keys, numbered in the
       // table's order. Each record then hands over every key it holds
-      // that none before it did, looked up here: 15 looks at most, whose
-      // slots are fetched a few records ahead.
+      // that none before it did, looked up here: 15 looks at most, their
+      // slots fetched RAZEM records at a time.
       for (size_t i = 0; i <= maska; ++i)
         if (t[i] >> wyzej) {
           uint32_t w[SZEROKI_DO];

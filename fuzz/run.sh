@@ -64,7 +64,7 @@ zwarte.h|if (++n > (maska + 1) / 2) rosnij();|the packed table grows for a recor
 zwarte.h|cel = size_t(prognoza);|past 2^16 keys the packed table jumps toward the keys forecast
 zwarte.h|return double(n) * N <= double(NAJWIECEJ) * czytane|a test case forecast past the packed limit is weighed for an early hand-over
 zwarte.h|rozszerz();|a word outgrows its packed field: the keys widen
-zwarte.h|if (!nazwy[j]) nazwy[j] = nazwy[i];|wide keys are named by records that hold them, for the move
+zwarte.h|podany[j] = true;|wide keys are named by records that hold them, for the move
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
 czytnik.h|memmove(buf, buf + pocz, kon - pocz);|a token spans two reads
 powtorki.h|if (jest) memcpy(slowa, e.slowa|a record is found by its bytes

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,9 @@ TEST(Granice, MilionPrzypadkow) {
 // And a table whose every row is new, a name and three fields over few
 // words, 20,000 rows (161,463 keys), then 80,000 repeats of its first: its
 // rate holds, so it jumps, but by 4 at most (14.6 MB against 10.5 doubling;
-// 22.7 by 16).
+// 22.7 by 16). And new triples whose rate falls from about 3 keys a record
+// to 1 and rises again, then 150,000 repeats: a rate that rose is no rate
+// that held (24.5 MB where it was taken for one, 16.3 doubling).
 TEST(Granice, PakowaneNieRosnaNaWyrost) {
   if (POD_SANITIZEREM) GTEST_SKIP();
   unsigned x = 12345;
@@ -86,6 +89,21 @@ TEST(Granice, PakowaneNieRosnaNaWyrost) {
     for (int p = 0; p < 10; ++p) e += slowo(losuj(15));
   for (int r = 0; r < 1500; ++r) dziesiatki += rekord[r < 200 ? r : 0];
   for (int r = 0; r < 700000; ++r) pary += slowo(losuj(529)) + slowo(losuj(529));
+  std::string trojki2 = "1 289800 3";
+  {
+    std::set<std::string> byly;  // every record new
+    auto dodaj = [&](int ile, unsigned v12, unsigned v3, const std::string& p) {
+      for (int c = 0; c < ile;) {
+        const std::string r = " " + p + std::to_string(losuj(v12)) + " " + p + std::to_string(losuj(v12)) + " " + p + "q" + std::to_string(losuj(v3));
+        if (byly.insert(r).second) trojki2 += r, ++c;
+      }
+    };
+    dodaj(21800, 30, 2000, "a");
+    dodaj(66000, 45, 45, "v");
+    dodaj(52000, 30, 8000, "c");
+    const std::string pierwsza = *byly.begin();
+    for (int r = 0; r < 150000; ++r) trojki2 += pierwsza;
+  }
   std::string pierwszy;
   for (int r = 0; r < 20000; ++r) {
     const std::string w = " n" + std::to_string(r) + slowo(losuj(60)) + slowo(losuj(5)) + slowo(losuj(3));
@@ -96,7 +114,7 @@ TEST(Granice, PakowaneNieRosnaNaWyrost) {
   const struct {
     const std::string& we;
     long kb;  // the most it may take over a run that holds nothing
-  } przypadki[] = {{trojki, 12 * 1024}, {dziesiatki, 6 * 1024}, {pary, 20 * 1024}, {tabela, 14 * 1024}};
+  } przypadki[] = {{trojki, 12 * 1024}, {dziesiatki, 6 * 1024}, {pary, 20 * 1024}, {tabela, 14 * 1024}, {trojki2, 16 * 1024}};
   for (const auto& p : przypadki) {
     const wynik w = uruchom(p.we);
     EXPECT_EQ(w.wy, wzor::model(p.we).wy) << p.we.substr(0, 12);

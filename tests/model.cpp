@@ -216,10 +216,10 @@ TEST(Model, WierszPoNowejNumeracji) {
 
 namespace {
 // Words without commas from vocabularies about as large as a key of K words
-// packed into 44 bits has room to number, or, for K up to 4, 64 bits once
+// packed into 44 bits has room to number, or, for K = 3 or 4, 64 bits once
 // the keys widen, so that test cases start in that form and many leave it
 // part way: on a word numbered past the room, or on a late word with a
-// comma, whose keys can spell keys already there. A key of at most 4 words
+// comma, whose keys can spell keys already there. A key of 3 or 4 words
 // widens at the first room, and must then be handed over named by records
 // found to hold it. `szerokie`: whether a vocabulary may fill the wide room
 // (65,535 words at K = 4).
@@ -231,7 +231,7 @@ std::string bez_przecinkow(losowe& los, bool szerokie = true) {
     // The first records name every word once, in order, so that the last
     // is numbered 2^b - 4 to 2^b - 1: inside the room, at its edge
     // (2^b - 2), past it.
-    const unsigned bity = unsigned(K <= 4 && szerokie && los(2) ? 64 / K : 44 / K), miejsca = bity <= 16 ? (1u << bity) - 1 : 60;
+    const unsigned bity = unsigned((K == 3 || K == 4) && szerokie && los(2) ? 64 / K : 44 / K), miejsca = bity <= 16 ? (1u << bity) - 1 : 60;
     const unsigned V = miejsca - 2 + los(4), N = 2 * V / unsigned(K) + 5;
     const unsigned przecinek = los(3) ? UINT32_MAX : N / 2 + los(N / 2);  // the record with a comma, if any
     s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
