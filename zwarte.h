@@ -55,7 +55,9 @@ class zwarte {
   int przesun = 0;  // 64 less the bits of a slot's number
   int K = 0, b = 0;
   int N = 0, czytane = 0;  // the test case's records, and those read before the one being packed
+  size_t slow = 0;         // the words numbered by the one being packed
   size_t n_wzrostu = 0;    // the keys at the last growth,
+  size_t s_wzrostu = 0;    // the words numbered then,
   double r_wzrostu = 0;    // the records read then,
   double t_wzrostu = 0;    // and the keys a record between it and the one before (rosnij)
   uint64_t mieszaj[2];  // odd, random per run: a crafted input can't aim keys at one place
@@ -127,7 +129,7 @@ class zwarte {
     const bool kazdy = double(rekordow) >= r;       // every record read added keys
     const bool jeden = 16 * (szukan - n) <= szukan;  // nearly every look added one
     const bool rowno = std::abs(od_wzrostu - t_wzrostu) <= 0.05 * t_wzrostu;  // at the rate held since the growth before
-    n_wzrostu = n, r_wzrostu = r, t_wzrostu = od_wzrostu;
+    n_wzrostu = n, s_wzrostu = slow, r_wzrostu = r, t_wzrostu = od_wzrostu;
     size_t cel = 0, skok = SKOK;  // the keys grown for, none past a doubling; the most it multiplies the slots by
     if (n <= ODDAJ_OD) {
       cel = size_t(std::min(prognoza, double(ODDAJ_OD)));
@@ -182,11 +184,21 @@ class zwarte {
   bool tanio() const { return rekordow * ((size_t(1) << K) - 1) <= 4 * n; }
 
   // Whether the words s[0..K), one with a comma or past b bits, fit once
-  // the keys widen, having widened them.
+  // the keys widen, having widened them. Widening pays only where the keys
+  // then stay packed to the end: handed over later, they cost about what
+  // packing them saved. So it waits for the words and the keys forecast,
+  // at the rates since the last growth, to fit: a table of four columns
+  // with a name a record fits to 65,535 records, not to twice that.
   __attribute__((noinline)) bool szerzej(const slownik& slowa, const uint32_t* s) {
     if (szeroki || K < SZEROKI_OD || K > SZEROKI_DO || !tanio()) return false;
+    const uint64_t gorny = (uint64_t(1) << 64 / K) - 2;
     for (int p = 0; p < K; ++p)
-      if (s[p] > (uint64_t(1) << 64 / K) - 2 || slowa.przecinki(s[p])) return false;
+      if (s[p] > gorny || slowa.przecinki(s[p])) return false;
+    const double r = double(czytane) + 1, dalej = double(N - czytane) - 1;
+    const double od = r > r_wzrostu ? r - r_wzrostu : r;  // the records the rates are taken over
+    const double slowa_ = double(slow) + (double(slow) - double(s_wzrostu)) / od * dalej;
+    const double klucze_ = double(n) + std::min(double(n) / r, double(n - n_wzrostu) / od) * dalej;
+    if (slowa_ > double(gorny) + 1 || klucze_ > double(NAJWIECEJ)) return false;
     rozszerz();
     return true;
   }
@@ -305,7 +317,7 @@ class zwarte {
     szeroki = false;
     czynny = K > 0;
     rekordow = szukan = 0;
-    n_wzrostu = 0, r_wzrostu = 0, t_wzrostu = -1;  // no rate before the first growth
+    n_wzrostu = s_wzrostu = 0, r_wzrostu = 0, t_wzrostu = -1;  // no rate before the first growth
 #ifdef SLABY_SKROT
     czynny = false;  // that build is there to test the full set alone
 #endif
@@ -332,7 +344,7 @@ class zwarte {
   // stay few, and packing them pays, in a test case of N records,
   // `czytane` read before this one.
   bool mieszcza(const slownik& slowa, const uint32_t* s, int N_, int czytane_) {
-    N = N_, czytane = czytane_;
+    N = N_, czytane = czytane_, slow = slowa.ile();
     if (n + (size_t(1) << K) - 1 > NAJWIECEJ || (n > ocena && !oplaca()) || (szeroki && !tanio())) return false;
     const uint64_t gorny = (uint64_t(1) << b) - 2;  // the highest number that fits
     for (int p = 0; p < K; ++p)

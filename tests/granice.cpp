@@ -76,7 +76,11 @@ TEST(Granice, MilionPrzypadkow) {
 // rate holds, so it jumps, but by 4 at most (14.6 MB against 10.5 doubling;
 // 22.7 by 16). And new triples whose rate falls from about 3 keys a record
 // to 1 and rises again, then 150,000 repeats: a rate that rose is no rate
-// that held (24.5 MB where it was taken for one, 16.3 doubling).
+// that held (24.5 MB where it was taken for one, 16.3 doubling). And a
+// table of 130,000 rows, a name a row, whose names will pass the room of
+// keys widened at K = 4: widened, it was handed over at its 65,535th name,
+// its packed table of 2^20 slots beside the full set (31.2 MB against
+// 19.3).
 TEST(Granice, PakowaneNieRosnaNaWyrost) {
   if (POD_SANITIZEREM) GTEST_SKIP();
   unsigned x = 12345;
@@ -104,6 +108,9 @@ TEST(Granice, PakowaneNieRosnaNaWyrost) {
     const std::string pierwsza = *byly.begin();
     for (int r = 0; r < 150000; ++r) trojki2 += pierwsza;
   }
+  std::string szeroka = "1 130000 4";
+  for (int r = 0; r < 130000; ++r)
+    szeroka += " n" + std::to_string(r) + " s" + std::to_string(losuj(60)) + " p" + std::to_string(losuj(5)) + " a" + std::to_string(losuj(3));
   std::string pierwszy;
   for (int r = 0; r < 20000; ++r) {
     const std::string w = " n" + std::to_string(r) + slowo(losuj(60)) + slowo(losuj(5)) + slowo(losuj(3));
@@ -114,7 +121,7 @@ TEST(Granice, PakowaneNieRosnaNaWyrost) {
   const struct {
     const std::string& we;
     long kb;  // the most it may take over a run that holds nothing
-  } przypadki[] = {{trojki, 12 * 1024}, {dziesiatki, 6 * 1024}, {pary, 20 * 1024}, {tabela, 14 * 1024}, {trojki2, 16 * 1024}};
+  } przypadki[] = {{trojki, 12 * 1024}, {dziesiatki, 6 * 1024}, {pary, 20 * 1024}, {tabela, 14 * 1024}, {trojki2, 16 * 1024}, {szeroka, 22 * 1024}};
   for (const auto& p : przypadki) {
     const wynik w = uruchom(p.we);
     EXPECT_EQ(w.wy, wzor::model(p.we).wy) << p.we.substr(0, 12);

@@ -216,14 +216,10 @@ TEST(Model, WierszPoNowejNumeracji) {
 
 namespace {
 // Words without commas from vocabularies about as large as a key of K words
-// packed into 44 bits has room to number, or, for K = 3 or 4, 64 bits once
-// the keys widen, so that test cases start in that form and many leave it
-// part way: on a word numbered past the room, or on a late word with a
-// comma, whose keys can spell keys already there. A key of 3 or 4 words
-// widens at the first room, and must then be handed over named by records
-// found to hold it. `szerokie`: whether a vocabulary may fill the wide room
-// (65,535 words at K = 4).
-std::string bez_przecinkow(losowe& los, bool szerokie = true) {
+// packed into 44 bits has room to number, so that test cases start in that
+// form and many leave it part way: on a word numbered past the room, or on a
+// late word with a comma, whose keys can spell keys already there.
+std::string bez_przecinkow(losowe& los) {
   const unsigned T = 1 + los(4);
   std::string s = std::to_string(T);
   for (unsigned c = 0; c < T; ++c) {
@@ -231,7 +227,7 @@ std::string bez_przecinkow(losowe& los, bool szerokie = true) {
     // The first records name every word once, in order, so that the last
     // is numbered 2^b - 4 to 2^b - 1: inside the room, at its edge
     // (2^b - 2), past it.
-    const unsigned bity = unsigned((K == 3 || K == 4) && szerokie && los(2) ? 64 / K : 44 / K), miejsca = bity <= 16 ? (1u << bity) - 1 : 60;
+    const unsigned bity = unsigned(44 / K), miejsca = bity <= 14 ? (1u << bity) - 1 : 60;
     const unsigned V = miejsca - 2 + los(4), N = 2 * V / unsigned(K) + 5;
     const unsigned przecinek = los(3) ? UINT32_MAX : N / 2 + los(N / 2);  // the record with a comma, if any
     s += odstep(los) + std::to_string(N) + odstep(los) + std::to_string(K);
@@ -258,6 +254,50 @@ TEST(Model, SlowaBezPrzecinkow) {
   }
 }
 
+// A table of K = 3 or 4 columns, comma-free, a new name a row and the
+// other fields over few words: `wiersze` rows or up to twice as many, whose
+// names pass the room of packed keys, so that its keys widen. Then one of
+// four ends: `dwie` rows of two new names each, which pass the room of wide
+// keys at K = 4 in the program, and the limit on packed keys in the build
+// of small constants; a row with a comma, whose keys can spell keys there
+// already; rows repeating earlier ones; or none. Each hands the wide keys
+// over, or not, and the records found to hold them must name them all.
+std::string szeroka_tabela(losowe& los, int K, unsigned wiersze, unsigned dwie) {
+  const unsigned R = wiersze + los(wiersze), koniec = los(4);
+  std::vector<std::string> tabela;
+  unsigned nazwa = 0;
+  auto pole = [&](const char* p, unsigned ile) { return std::string(" ") + p + std::to_string(los(ile)); };
+  for (unsigned r = 0; r < R; ++r) {
+    std::string w = " n" + std::to_string(nazwa++) + pole("f", 60) + pole("g", 5);
+    if (K == 4) w += pole("h", 3);
+    tabela.push_back(w);
+  }
+  if (koniec == 0)
+    for (unsigned r = 0; r < dwie; ++r, nazwa += 2) {
+      std::string w = " n" + std::to_string(nazwa) + " n" + std::to_string(nazwa + 1) + pole("f", 60);
+      if (K == 4) w += pole("g", 5);
+      tabela.push_back(w);
+    }
+  if (koniec == 1)  // "n7,f3 g1 f2": a name and a field, and the pair they make in rows before
+    tabela.push_back(" n" + std::to_string(los(nazwa)) + ",f" + std::to_string(los(60)) + pole("g", 5) + (K == 4 ? pole("h", 3) : "") + pole("f", 60));
+  if (koniec == 2)
+    for (unsigned r = 0; r < R; ++r) tabela.push_back(tabela[los(R)]);
+  std::string s = "1 " + std::to_string(tabela.size()) + " " + std::to_string(K);
+  for (const auto& w : tabela) s += w;
+  return s;
+}
+
+TEST(Model, SzerokieKlucze) {
+  for (unsigned z = 1; z <= 12; ++z) {
+    losowe los(z + 17000);
+    const int K = 3 + int(z % 2);
+    zgodne_z_wzorem(szeroka_tabela(los, K, K == 4 ? 2047 : 16383, K == 4 ? 32000 : 16383), A_BINARY,
+                    "seed " + std::to_string(z));
+    for (int i = 0; i < 10; ++i)
+      zgodne_z_wzorem(szeroka_tabela(los, K, 6, 6), A_MALY, "small seed " + std::to_string(z));
+  }
+}
+
 // In the build that holds 1000 keys at most, the keys outgrow their packed
 // form at 1000 and must all reach the full set, which then finds the
 // records that follow known.
@@ -278,8 +318,7 @@ TEST(Model, SlabySkrotLiczyDokladnie) {
     losowe los(z + 9000);
     zgodne_z_wzorem(podzialy(los, 1 + int(los(4)), 12, 40), A_SLABY, "split seed " + std::to_string(z));
     zgodne_z_wzorem(wejscie(los), A_SLABY, "seed " + std::to_string(z));
-    // Its keys of a length all collide: a vocabulary filling the wide room would take minutes.
-    if (z <= 6) zgodne_z_wzorem(bez_przecinkow(los, false), A_SLABY, "packed seed " + std::to_string(z));
+    if (z <= 6) zgodne_z_wzorem(bez_przecinkow(los), A_SLABY, "packed seed " + std::to_string(z));
   }
 }
 
