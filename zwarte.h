@@ -28,10 +28,11 @@ class zwarte {
   // room packs the keys again in 64 / K bits a word, the whole slot, and
   // the hand-over names each key by a record it finds that holds it. A
   // table of four columns, one of them a name per record, stays packed to
-  // 65,534 names, not 2046. The finding costs 2^K - 1 looks a record kept,
-  // once; the keys stay wide only while that is at most 4 looks a key
-  // (tanio). K = 2 never widens: each word alone is a key, and 2^22 - 2
-  // of them pass NAJWIECEJ.
+  // 65,535 words, not 2047. The finding costs 2^K - 1 looks a record kept,
+  // once; the keys stay wide only while that is about 4 looks a key at most
+  // (tanio), and widen only where they are expected to stay packed to the
+  // end (szerzej). K = 2 never widens: each word alone is a key, and
+  // 2^22 - 1 of them pass NAJWIECEJ.
   static constexpr int BITY = MALE ? 16 : 44;
   static constexpr uint64_t KLUCZ = (uint64_t(1) << BITY) - 1;
   static constexpr int SZEROKI_OD = 3, SZEROKI_DO = 4;  // the words a record has where keys widen
@@ -188,7 +189,7 @@ class zwarte {
   // then stay packed to the end: handed over later, they cost about what
   // packing them saved. So it waits for the words and the keys forecast,
   // at the rates since the last growth, to fit: a table of four columns
-  // with a name a record fits to 65,535 records, not to twice that.
+  // with a name a record fits to about 65,535 records, not to twice that.
   __attribute__((noinline)) bool szerzej(const slownik& slowa, const uint32_t* s) {
     if (szeroki || K < SZEROKI_OD || K > SZEROKI_DO || !tanio()) return false;
     const uint64_t gorny = (uint64_t(1) << 64 / K) - 2;
