@@ -105,6 +105,14 @@ class zwarte {
 
   void zwolnij(uint64_t* t_, size_t poj) { oddaj(t_, poj * sizeof *t); }
 
+  // How many a record the count `teraz` (keys, words) has grown by since
+  // the last growth, when it was `wtedy`; since the first record where no
+  // record came between.
+  double tempo(size_t teraz, size_t wtedy) const {
+    const double r = double(czytane) + 1;
+    return r > r_wzrostu ? double(teraz - wtedy) / (r - r_wzrostu) : double(teraz) / r;
+  }
+
   // Grows the table, past half full, toward the keys forecast for the
   // test case. A growth moves every key and fills a table of fresh pages
   // beside the old one, so one jump to the forecast spares the doublings
@@ -124,9 +132,8 @@ class zwarte {
   void rosnij() {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
-    const double r = double(czytane) + 1, srednie = double(n) / r;
-    const double od_wzrostu = r > r_wzrostu ? double(n - n_wzrostu) / (r - r_wzrostu) : srednie;
-    const double prognoza = double(n) + std::min(srednie, od_wzrostu) * double(N - czytane);
+    const double r = double(czytane) + 1, od_wzrostu = tempo(n, n_wzrostu);
+    const double prognoza = double(n) + std::min(double(n) / r, od_wzrostu) * double(N - czytane);
     const bool kazdy = double(rekordow) >= r;       // every record read added keys
     const bool jeden = 16 * (szukan - n) <= szukan;  // nearly every look added one
     const bool rowno = std::abs(od_wzrostu - t_wzrostu) <= 0.05 * t_wzrostu;  // at the rate held since the growth before
@@ -195,10 +202,9 @@ class zwarte {
     const uint64_t gorny = (uint64_t(1) << 64 / K) - 2;
     for (int p = 0; p < K; ++p)
       if (s[p] > gorny || slowa.przecinki(s[p])) return false;
-    const double r = double(czytane) + 1, dalej = double(N - czytane) - 1;
-    const double od = r > r_wzrostu ? r - r_wzrostu : r;  // the records the rates are taken over
-    const double slowa_ = double(slow) + (double(slow) - double(s_wzrostu)) / od * dalej;
-    const double klucze_ = double(n) + std::min(double(n) / r, double(n - n_wzrostu) / od) * dalej;
+    const double dalej = double(N - czytane);  // the records to come, this one among them
+    const double slowa_ = double(slow) + tempo(slow, s_wzrostu) * dalej;
+    const double klucze_ = double(n) + std::min(double(n) / (double(czytane) + 1), tempo(n, n_wzrostu)) * dalej;
     if (slowa_ > double(gorny) + 1 || klucze_ > double(NAJWIECEJ)) return false;
     rozszerz();
     return true;
