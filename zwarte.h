@@ -462,18 +462,19 @@ class zwarte {
         struct {
           uint32_t w[SZEROKI_DO];
           uint64_t klucz[1u << SZEROKI_DO];
+          size_t dom[1u << SZEROKI_DO];  // where each is looked for
         } p[RAZEM];
         int ile_p = 0;
         for (; i <= maska && ile_p < RAZEM; ++i) {
           if (!(t[i] >> wyzej)) continue;
           rozpakuj(t[i], p[ile_p].w);
           wybory<0>(p[ile_p].w, p[ile_p].klucz);
-          for (unsigned v = 1; v <= M; ++v) pobierz(&t[gdzie(p[ile_p].klucz[v])]);
+          for (unsigned v = 1; v <= M; ++v) pobierz(&t[p[ile_p].dom[v] = gdzie(p[ile_p].klucz[v])]);
           ++ile_p;
         }
         for (int q = 0; q < ile_p; ++q, ++r)
           for (unsigned v = 1; v <= M; ++v) {
-            size_t j = gdzie(p[q].klucz[v]);
+            size_t j = p[q].dom[v];
             while (t[j] != p[q].klucz[v]) {
               ZAWSZE(t[j]);  // every selection of a record kept is held
               j = (j + 1) & maska;
