@@ -213,10 +213,15 @@ struct paczka {
   // zbior, fetching their slots, unless the keys are packed.
   // The slots of each word's key alone are fetched too: a record of few
   // words looks those up first, before any look of its own can overlap.
+  // A record that znane keeps in its list is a second trip to memory after
+  // its slot: fetched ZAWCZASU records ahead, when that slot is in.
   void rozpoznaj(const rekordy& znane, const klucze& zbior, const zwarte& krotkie, int K) {
     const bool spakowane = krotkie.czynne();
     od_skrotow = spakowane ? ile : 0;
+    constexpr int ZAWCZASU = MALE ? 1 : 8;
+    for (int b = 0; b < ile && b < ZAWCZASU; ++b) znane.przygotuj_z_listy(e[b].r);
     for (int b = 0; b < ile; ++b) {
+      if (b + ZAWCZASU < ile) znane.przygotuj_z_listy(e[b + ZAWCZASU].r);
       if ((e[b].znany = znane.jest(e[b].slowa, e[b].r))) continue;
       if (spakowane) {
         krotkie.przygotuj(e[b].slowa, e[b].same = zbior.same(e[b].slowa));

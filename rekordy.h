@@ -2,22 +2,39 @@
 // by their words: a record found here is skipped without a look at the keys.
 // Nothing stops being a key within a test case, so an entry never goes stale.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include "pamiec.h"
 #include "skrot.h"
 
 class rekordy {
-  // Linear probing, at most half full. An entry is K + 1 numbers: a tag
-  // (32 bits of the hash with the lowest set, 0 for an empty entry), then
-  // the record's K words.
+  // Linear probing, at most half full. A slot is a tag (32 bits of the
+  // hash with the lowest set, 0 for an empty slot), then a record of up to
+  // three words itself, 16 bytes at most; of more, its number in `lista`,
+  // where such records lie back to back, K words each, in the order they
+  // came. Kept in its slot, a record of ten words would leave 44 bytes
+  // empty in every other slot, and a growth would copy it; a short one
+  // takes no more room there than a slot and a list entry, and is found
+  // with one trip to memory, not two.
   uint32_t* t = nullptr;
   size_t maska = 0, ile = 0;
+  uint32_t* lista = nullptr;
+  size_t miejsc = 0;  // records `lista` has room for
   int K = 0;
+  size_t krok_ = 1;  // krok(K)
   uint32_t klucz[10];  // this run's keys for hashing a record's words in pairs
   uint64_t mieszaj[2];  // odd; spread the sum over the table
 
-  size_t krok() const { return size_t(K) + 1; }
+  static constexpr int W_SLOCIE = 3;  // the most words of a record kept in its slot
+  static size_t krok(int K_) { return K_ <= W_SLOCIE ? size_t(K_) + 1 : 2; }  // numbers a slot
+  bool w_slocie() const { return K <= W_SLOCIE; }
+  size_t krok() const { return krok_; }
+  uint32_t* wpis(size_t j) const { return t + j * krok(); }
+  const uint32_t* slowa(const uint32_t* e) const { return w_slocie() ? e + 1 : lista + size_t(e[1]) * size_t(K); }
+  static uint32_t znak(uint64_t h) { return uint32_t(h >> 32) | 1; }
+  size_t bajty_listy() const { return miejsc * size_t(K) * sizeof *lista; }
+
   bool takie_same(const uint32_t* a, const uint32_t* b) const {
     int i = 0;
     for (; i + 2 <= K; i += 2) {  // two words at a time
@@ -28,7 +45,6 @@ class rekordy {
     }
     return i == K || a[i] == b[i];
   }
-  uint32_t* wpis(size_t j) const { return t + j * krok(); }
 
   void przydziel(size_t poj) {
     t = static_cast<uint32_t*>(tablica(poj * krok() * sizeof *t));
@@ -36,7 +52,14 @@ class rekordy {
   }
   void zwolnij() {
     if (t) oddaj(t, (maska + 1) * krok() * sizeof *t);
-    t = nullptr;
+    if (lista) oddaj(lista, bajty_listy());
+    t = nullptr, lista = nullptr, miejsc = 0;
+  }
+  // Puts slot e, of a record whose hash is h, in the first empty slot from its home.
+  void umiesc(uint64_t h, const uint32_t* e) {
+    size_t j = h & maska;
+    while (wpis(j)[0]) j = (j + 1) & maska;
+    memcpy(wpis(j), e, krok() * sizeof *e);
   }
 
  public:
@@ -52,12 +75,14 @@ class rekordy {
   // Forgets every record and takes records of K words from now on, at a cost
   // in proportion to what the last test case stored.
   void zacznij(int K_) {
-    const size_t poj = na_miare(ile, (size_t(K_) + 1) * sizeof *t);
-    if (t && K_ == K && maska + 1 <= 2 * poj && (maska + 1) * krok() * sizeof *t <= TRZYMANA) {
+    const size_t poj = na_miare(ile, krok(K_) * sizeof *t);
+    if (t && K_ == K && maska + 1 <= 2 * poj && (maska + 1) * krok() * sizeof *t <= TRZYMANA &&
+        bajty_listy() <= TRZYMANA) {
       if (ile) memset(t, 0, (maska + 1) * krok() * sizeof *t);
     } else {
       zwolnij();
       K = K_;
+      krok_ = krok(K);
       przydziel(poj);
     }
     ile = 0;
@@ -66,48 +91,72 @@ class rekordy {
   // NH over the words in pairs: the products do not wait for one another.
   uint64_t skrot(const uint32_t* s) const {
     uint64_t h = uint64_t(K);
+#ifdef SLABY_SKROT
+    h += s[0];  // a test build: records that share their first word share a hash, and only their words tell them apart
+#else
     for (int i = 0; i < K; i += 2)
       h += uint64_t(s[i] + klucz[i]) * uint32_t((i + 1 < K ? s[i + 1] : 0) + klucz[i + 1]);
+#endif
     h = rozrzuc(h, mieszaj[0], mieszaj[1]);
     return h ^ (h >> 32);
   }
 
+  // Fetches the slot of the record whose hash is h; then, once that is in,
+  // the words of a listed record that it names, should its tag be h's: a
+  // record is mostly in its home slot, and a probe further would cost
+  // more than it spares.
   void przygotuj(uint64_t h) const { pobierz(wpis(h & maska)); }
+  void przygotuj_z_listy(uint64_t h) const {
+    const uint32_t* e = wpis(h & maska);
+    if (!w_slocie() && e[0] == znak(h)) pobierz(slowa(e));
+  }
 
   // Whether the record of words s[0..K), whose hash is h, is here.
   bool jest(const uint32_t* s, uint64_t h) const {
-    const uint32_t znak = uint32_t(h >> 32) | 1;
     for (size_t j = h & maska;; j = (j + 1) & maska) {
       const uint32_t* e = wpis(j);
       if (!e[0]) return false;
-      if (e[0] == znak && takie_same(e + 1, s)) return true;
+      if (e[0] == znak(h) && takie_same(slowa(e), s)) return true;
     }
   }
 
   // Adds the record of words s[0..K), whose hash is h, if it is not here.
   void dodaj(const uint32_t* s, uint64_t h) {
     if (jest(s, h)) return;
+    uint32_t e[W_SLOCIE + 1] = {znak(h), uint32_t(ile)};
+    if (w_slocie()) {
+      memcpy(e + 1, s, size_t(K) * sizeof *s);
+    } else {
+      if (ile == miejsc) {
+        // An eighth more each time, grown in place: the address space and
+        // the memory asked for stay close to what the records take.
+        const size_t w = size_t(K) * sizeof *lista, nowe = miejsc + std::max<size_t>(miejsc / 8, MALE ? 2 : 256);
+        lista = static_cast<uint32_t*>(lista ? dopelnij(lista, miejsc * w, nowe * w) : tablica(nowe * w));
+        miejsc = nowe;
+      }
+      memcpy(lista + ile * size_t(K), s, size_t(K) * sizeof *s);
+    }
     if (2 * (ile + 1) > maska + 1) rozszerz();
-    const uint32_t znak = uint32_t(h >> 32) | 1;
-    size_t j = h & maska;
-    while (wpis(j)[0]) j = (j + 1) & maska;
-    uint32_t* e = wpis(j);
-    e[0] = znak;
-    memcpy(e + 1, s, size_t(K) * sizeof *s);
+    umiesc(h, e);
     ++ile;
   }
 
  private:
+  // Doubles the slots, each record's slot found anew from its words: those
+  // of a listed record read in order.
   void rozszerz() {
-    uint32_t* stare = t;
+    uint32_t* const stare = t;
     const size_t poj = maska + 1;
     przydziel(2 * poj);
-    for (size_t i = 0; i < poj; ++i) {
-      const uint32_t* e = stare + i * krok();
-      if (!e[0]) continue;
-      size_t j = skrot(e + 1) & maska;
-      while (wpis(j)[0]) j = (j + 1) & maska;
-      memcpy(wpis(j), e, krok() * sizeof *e);
+    if (w_slocie()) {
+      for (size_t i = 0; i < poj; ++i)
+        if (const uint32_t* e = stare + i * krok(); e[0]) umiesc(skrot(e + 1), e);
+    } else {
+      for (size_t i = 0; i < ile; ++i) {
+        const uint64_t h = skrot(lista + i * size_t(K));
+        const uint32_t e[2] = {znak(h), uint32_t(i)};
+        umiesc(h, e);
+      }
     }
     oddaj(stare, poj * krok() * sizeof *stare);
   }

@@ -68,6 +68,8 @@ zwarte.h|podany[j] = true;|wide keys are named by records that hold them, for th
 przebieg.h|p.policz_skroty(b, zbior, K);|the move falls inside a batch
 czytnik.h|memmove(buf, buf + pocz, kon - pocz);|a token spans two reads
 powtorki.h|if (jest) memcpy(slowa, e.slowa|a record is found by its bytes
+rekordy.h|lista = static_cast<uint32_t*>(lista ? dopelnij|the list of records seen to repeat grows in place
+rekordy.h|const uint32_t e[2] = {znak(h), uint32_t(i)};|the slots of listed records double, found anew from the list
 slownik.h|if (ile_ > prog) rosnij();|the word table grows
 slownik.h|memcpy(bieg, z, m * sizeof *t);|a run near the word table's start moves through the buffer
 slownik.h|return przenies_dlugi(t, od, m, domy);|a run longer than the buffer moves from its last slot
