@@ -21,6 +21,7 @@ class rekordy {
   size_t maska = 0, ile = 0;
   uint32_t* lista = nullptr;
   size_t miejsc = 0;  // records `lista` has room for
+  static constexpr size_t PIERWSZE = MALE ? 2 : 256;  // the list's first room, and its least growth
   int K = 0;
   size_t krok_ = 1;  // krok(K)
   uint32_t klucz[10];  // this run's keys for hashing a record's words in pairs
@@ -73,11 +74,13 @@ class rekordy {
   rekordy& operator=(const rekordy&) = delete;
 
   // Forgets every record and takes records of K words from now on, at a cost
-  // in proportion to what the last test case stored.
+  // in proportion to what the last test case stored. The slots and the list
+  // are kept, together no larger than a table kept between test cases, and
+  // the list no longer than the slots kept can name.
   void zacznij(int K_) {
     const size_t poj = na_miare(ile, krok(K_) * sizeof *t);
-    if (t && K_ == K && maska + 1 <= 2 * poj && (maska + 1) * krok() * sizeof *t <= TRZYMANA &&
-        bajty_listy() <= TRZYMANA) {
+    if (t && K_ == K && maska + 1 <= 2 * poj && miejsc <= std::max(poj, PIERWSZE) &&
+        (maska + 1) * krok() * sizeof *t + bajty_listy() <= TRZYMANA) {
       if (ile) memset(t, 0, (maska + 1) * krok() * sizeof *t);
     } else {
       zwolnij();
@@ -130,7 +133,7 @@ class rekordy {
       if (ile == miejsc) {
         // An eighth more each time, grown in place: the address space and
         // the memory asked for stay close to what the records take.
-        const size_t w = size_t(K) * sizeof *lista, nowe = miejsc + std::max<size_t>(miejsc / 8, MALE ? 2 : 256);
+        const size_t w = size_t(K) * sizeof *lista, nowe = miejsc + std::max<size_t>(miejsc / 8, PIERWSZE);
         lista = static_cast<uint32_t*>(lista ? dopelnij(lista, miejsc * w, nowe * w) : tablica(nowe * w));
         miejsc = nowe;
       }

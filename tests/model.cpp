@@ -1,6 +1,7 @@
 // The real program against the model on many random inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -319,6 +320,39 @@ TEST(Model, SlabySkrotLiczyDokladnie) {
     zgodne_z_wzorem(podzialy(los, 1 + int(los(4)), 12, 40), A_SLABY, "split seed " + std::to_string(z));
     zgodne_z_wzorem(wejscie(los), A_SLABY, "seed " + std::to_string(z));
     if (z <= 6) zgodne_z_wzorem(bez_przecinkow(los), A_SLABY, "packed seed " + std::to_string(z));
+  }
+}
+
+// Records of four words or more, kept in `rekordy`'s list, in the build
+// whose record hash is the first word alone: a record sharing that word
+// with one seen to repeat, met a batch later, must be told apart by all K
+// of its words, read from that record's own place in the list; and a
+// record seen to repeat in one test case is unknown in the next.
+TEST(Model, RekordyZListy) {
+  struct przypadek {
+    const char* opis;
+    std::vector<std::string> znane;  // each given twice: kept in the list, in this order
+    std::string pytanie;             // a batch later
+  };
+  const przypadek przypadki[] = {
+      {"K 5, the last word differs", {"a b c d e"}, "a b c d f"},
+      {"K 7, the last word differs", {"a b c d e f g"}, "a b c d e f h"},
+      {"K 9, the last word differs", {"a b c d e f g h i"}, "a b c d e f g h j"},
+      {"K 5, the second record's place one word early", {"p q r s b", "b c d e f"}, "b b c d e"},
+      {"K 10, the second record's place one word early", {"p q r s t u v w x b", "b c d e f g h i j k"},
+       "b b c d e f g h i j"},
+  };
+  for (const przypadek& p : przypadki) {
+    const int K = int(std::count(p.pytanie.begin(), p.pytanie.end(), ' ')) + 1;
+    std::string rekordy;
+    int N = 0;
+    for (const std::string& z : p.znane) rekordy += " " + z + " " + z, N += 2;
+    for (int i = 0; i < 32; ++i) rekordy += " " + p.znane.back(), ++N;  // a batch in every build
+    rekordy += " " + p.pytanie, ++N;
+    // The same K again: the query alone, then the first known record alone.
+    const std::string we = "2 " + std::to_string(N) + " " + std::to_string(K) + rekordy + " 2 " +
+                           std::to_string(K) + " " + p.pytanie + " " + p.znane.front();
+    for (const char* program : {A_SLABY, A_MALY, A_BINARY}) zgodne_z_wzorem(we, program, p.opis);
   }
 }
 
