@@ -15,8 +15,8 @@ class rekordy {
   // where such records lie back to back, K words each, in the order they
   // came. Kept in its slot, a record of ten words would leave 44 bytes
   // empty in every other slot, and a growth would copy it; a short one
-  // takes no more room there than a slot and a list entry, and is found
-  // with one trip to memory, not two.
+  // would save little listed, and in its slot is found with one trip to
+  // memory, not two.
   uint32_t* t = nullptr;
   size_t maska = 0, ile = 0;
   uint32_t* lista = nullptr;
@@ -131,8 +131,9 @@ class rekordy {
       memcpy(e + 1, s, size_t(K) * sizeof *s);
     } else {
       if (ile == miejsc) {
-        // An eighth more each time, grown in place: the address space and
-        // the memory asked for stay close to what the records take.
+        // An eighth more each time, its pages moved rather than copied:
+        // the address space and the memory asked for stay close to what
+        // the records take.
         const size_t w = size_t(K) * sizeof *lista, nowe = miejsc + std::max<size_t>(miejsc / 8, PIERWSZE);
         lista = static_cast<uint32_t*>(lista ? dopelnij(lista, miejsc * w, nowe * w) : tablica(nowe * w));
         miejsc = nowe;
