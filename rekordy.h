@@ -23,14 +23,13 @@ class rekordy {
   size_t miejsc = 0;  // records `lista` has room for
   static constexpr size_t PIERWSZE = MALE ? 2 : 256;  // the list's first room, and its least growth
   int K = 0;
-  size_t krok_ = 1;  // krok(K)
   uint32_t klucz[10];  // this run's keys for hashing a record's words in pairs
   uint64_t mieszaj[2];  // odd; spread the sum over the table
 
   static constexpr int W_SLOCIE = 3;  // the most words of a record kept in its slot
   static size_t krok(int K_) { return K_ <= W_SLOCIE ? size_t(K_) + 1 : 2; }  // numbers a slot
   bool w_slocie() const { return K <= W_SLOCIE; }
-  size_t krok() const { return krok_; }
+  size_t krok() const { return krok(K); }
   uint32_t* wpis(size_t j) const { return t + j * krok(); }
   const uint32_t* slowa(const uint32_t* e) const { return w_slocie() ? e + 1 : lista + size_t(e[1]) * size_t(K); }
   static uint32_t znak(uint64_t h) { return uint32_t(h >> 32) | 1; }
@@ -85,7 +84,6 @@ class rekordy {
     } else {
       zwolnij();
       K = K_;
-      krok_ = krok(K);
       przydziel(poj);
     }
     ile = 0;
