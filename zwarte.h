@@ -112,6 +112,12 @@ class zwarte {
     const double r = double(czytane) + 1;
     return r > r_wzrostu ? double(teraz - wtedy) / (r - r_wzrostu) : double(teraz) / r;
   }
+  // The keys the test case is forecast to end with: records to come, this
+  // one among them, adding keys at the lower of the rates since the last
+  // growth and since the first record.
+  double prognoza() const {
+    return double(n) + std::min(double(n) / (double(czytane) + 1), tempo(n, n_wzrostu)) * double(N - czytane);
+  }
 
   // Grows the table, past half full, toward the keys forecast for the
   // test case. A growth moves every key and fills a table of fresh pages
@@ -132,17 +138,16 @@ class zwarte {
   void rosnij() {
     uint64_t* const stara = t;
     const size_t poj = maska + 1;
-    const double r = double(czytane) + 1, od_wzrostu = tempo(n, n_wzrostu);
-    const double prognoza = double(n) + std::min(double(n) / r, od_wzrostu) * double(N - czytane);
+    const double r = double(czytane) + 1, od_wzrostu = tempo(n, n_wzrostu), koniec = prognoza();  // the keys forecast
     const bool kazdy = double(rekordow) >= r;       // every record read added keys
     const bool jeden = 16 * (szukan - n) <= szukan;  // nearly every look added one
     const bool rowno = std::abs(od_wzrostu - t_wzrostu) <= 0.05 * t_wzrostu;  // at the rate held since the growth before
     n_wzrostu = n, s_wzrostu = slow, r_wzrostu = r, t_wzrostu = od_wzrostu;
     size_t cel = 0, skok = SKOK;  // the keys grown for, none past a doubling; the most it multiplies the slots by
     if (n <= ODDAJ_OD) {
-      cel = size_t(std::min(prognoza, double(ODDAJ_OD)));
-    } else if (kazdy && (jeden || rowno) && prognoza <= double(NAJWIECEJ)) {
-      cel = size_t(prognoza);
+      cel = size_t(std::min(koniec, double(ODDAJ_OD)));
+    } else if (kazdy && (jeden || rowno) && koniec <= double(NAJWIECEJ)) {
+      cel = size_t(koniec);
       if (!jeden) skok = 4;
     }
     size_t nowa = 2 * poj;
@@ -202,10 +207,8 @@ class zwarte {
     const uint64_t gorny = (uint64_t(1) << 64 / K) - 2;
     for (int p = 0; p < K; ++p)
       if (s[p] > gorny || slowa.przecinki(s[p])) return false;
-    const double dalej = double(N - czytane);  // the records to come, this one among them
-    const double slowa_ = double(slow) + tempo(slow, s_wzrostu) * dalej;
-    const double klucze_ = double(n) + std::min(double(n) / (double(czytane) + 1), tempo(n, n_wzrostu)) * dalej;
-    if (slowa_ > double(gorny) + 1 || klucze_ > double(NAJWIECEJ)) return false;
+    const double slowa_ = double(slow) + tempo(slow, s_wzrostu) * double(N - czytane);
+    if (slowa_ > double(gorny) + 1 || prognoza() > double(NAJWIECEJ)) return false;
     rozszerz();
     return true;
   }
