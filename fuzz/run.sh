@@ -61,7 +61,7 @@ zbior.h|return;  // a break after a poor sample|records that share few words wit
 zwarte.h|z.wstaw(e.s, e.m, e.nr, e.x);|packed keys move to the full set, fetched ahead
 zwarte.h|rosnij();|the packed table grows
 zwarte.h|if (++n > (maska + 1) / 2) rosnij();|the packed table grows for a record's full key
-zwarte.h|cel = size_t(prognoza);|past 2^16 keys the packed table jumps toward the keys forecast
+zwarte.h|cel = size_t(koniec);|past 2^16 keys the packed table jumps toward the keys forecast
 zwarte.h|return double(n) * N <= double(NAJWIECEJ) * czytane|a test case forecast past the packed limit is weighed for an early hand-over
 zwarte.h|rozszerz();|a word outgrows its packed field: the keys widen
 zwarte.h|podany[j] = true;|wide keys are named by records that hold them, for the move
